@@ -1,0 +1,13 @@
+// The plain walk of the version tree over the journaled treap forest.
+//
+// dfs(v) answers the queries of node v, then for each child: unites the two
+// components of its join (unless they are one already), walks the child and
+// rolls the forest back to the mark taken before the first child.  Every node
+// is walked.  Recursion once per tree level.  Checked against the
+// brute-force reference by the stress test.
+#pragma once
+
+void dfs(int v);
+
+// Set-up and walk for the log that has been read: build the forest, dfs(0).
+void solve();
