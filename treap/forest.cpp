@@ -3,8 +3,8 @@
 #include <cassert>
 
 treap* t[MAXN];
-std::vector<std::pair<int*, int>> ops1;
-std::vector<std::pair<treap**, treap*>> ops2;
+journal<std::pair<int*, int>> ops1;
+journal<std::pair<treap**, treap*>> ops2;
 std::mt19937 gen;
 
 void update(treap*& cell) {

@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <random>
 #include <utility>
-#include <vector>
 
+#include "journal.h"
 #include "version_log.h"
 
 struct treap {
@@ -33,8 +33,8 @@ struct treap {
 };
 
 extern treap* t[MAXN];
-extern std::vector<std::pair<int*, int>> ops1;
-extern std::vector<std::pair<treap**, treap*>> ops2;
+extern journal<std::pair<int*, int>> ops1;
+extern journal<std::pair<treap**, treap*>> ops2;
 extern std::mt19937 gen;
 
 inline int get_size(const treap* v) { return v ? v->size : 0; }
@@ -79,14 +79,8 @@ inline undo_mark take_mark() { return {ops1.size(), ops2.size()}; }
 
 // Restores every field written since the mark: ops1 first, then ops2.
 inline void roll_back(undo_mark m) {
-  while (ops1.size() > m.m1) {
-    *ops1.back().first = ops1.back().second;
-    ops1.pop_back();
-  }
-  while (ops2.size() > m.m2) {
-    *ops2.back().first = ops2.back().second;
-    ops2.pop_back();
-  }
+  ops1.unwind(m.m1, [](const std::pair<int*, int>& r) { *r.first = r.second; });
+  ops2.unwind(m.m2, [](const std::pair<treap**, treap*>& r) { *r.first = r.second; });
 }
 
 // Answer to a query for the k-th smallest vertex in the component of vertex

@@ -13,6 +13,13 @@ namespace {
 
 treap leaf(int key, int priority) { return {1, key, priority, nullptr, nullptr, nullptr}; }
 
+template <class T>
+std::vector<T> records(const journal<T>& j) {
+  std::vector<T> v;
+  for (std::size_t i = 0; i < j.size(); i++) v.push_back(j[i]);
+  return v;
+}
+
 void clear_journals() {
   ops1.clear();
   ops2.clear();
@@ -49,8 +56,8 @@ TEST_P(UniteTwoLeaves, JournalsExactlyTheWritesAndRollsBack) {
   std::vector<std::pair<int*, int>> want1 = {{&child->size, 1}, {&root->size, 1}};
   std::vector<std::pair<treap**, treap*>> want2 = {
       {&root->left, nullptr}, {&root->right, nullptr}, {&child->parent, nullptr}};
-  EXPECT_EQ(ops1, want1);
-  EXPECT_EQ(ops2, want2);
+  EXPECT_EQ(records(ops1), want1);
+  EXPECT_EQ(records(ops2), want2);
 
   roll_back(m);
   for (treap* v : {&a, &b}) {
