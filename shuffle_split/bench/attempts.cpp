@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "process_clock.h"
@@ -29,6 +30,13 @@ void run_attempts(benchmark::State& state, std::vector<int> a) {
   }
   state.counters["attempts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// The budget check alone, for comparison with the small attempts.
+void BM_clock_read(benchmark::State& state) {
+  const double start = static_cast<double>(std::clock());
+  for (auto _ : state) benchmark::DoNotOptimize(shuffle_split::seconds_since(start) < 1.8);
+}
+BENCHMARK(BM_clock_read);
 
 void BM_small_all_equal(benchmark::State& state) {
   run_attempts(state, std::vector<int>(state.range(0), 7));
