@@ -8,5 +8,6 @@
 // Switches the standard streams to fast mode, reads the log from standard
 // input, calls solve(), writes the answers to standard output; all of it on a
 // 256 MiB stack, since both reading and walking may meet very deep trees.
-// Returns the exit status for main(), always 0.
+// Ends the process with status 0 once the answers are flushed (the static
+// destructors are skipped); returns 0 where it does not end it.
 int run_query_program(void (*solve)());
