@@ -1,0 +1,549 @@
+// gen: writes one seeded operation log for the query programs to standard
+// output.
+//
+//   gen FAMILY SEED [N] [Q]     one test; N and Q (or "-" for the default)
+//                               override the family's vertex and operation
+//                               counts
+//   gen --list                  the family names, one a line
+//
+// The bytes depend only on the arguments: the generator is a fixed
+// splitmix64 stream with its own bounded draw, so every machine and compiler
+// writes the same test.  Every family except small-badk keeps to the input
+// contract of the query programs:
+//   q <= 500554, n <= 500555, 1 <= x, y <= n, k >= 1, 0 <= j <= 500554.
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int max_n = 500555;
+constexpr int max_q = 500554;
+constexpr int max_j = 500554;
+
+// splitmix64 with an unbiased draw from a closed range.
+struct rng {
+  std::uint64_t state;
+
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+
+  // Uniform in [lo, hi] (lo <= hi): draws at or above the largest multiple
+  // of the span are thrown away so that every value is equally likely.
+  long long range(long long lo, long long hi) {
+    std::uint64_t span = std::uint64_t(hi) - std::uint64_t(lo) + 1;
+    if (span == 0) return static_cast<long long>(next());
+    std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    std::uint64_t x;
+    do x = next();
+    while (x >= limit);
+    return static_cast<long long>(std::uint64_t(lo) + x % span);
+  }
+
+  int vertex(int n) { return static_cast<int>(range(1, n)); }
+
+  // True with probability num/den.
+  bool chance(int num, int den) { return range(0, den - 1) < num; }
+
+  // 1 .. limit, each power of two of scale about equally likely, so that
+  // small and large values both turn up.
+  long long log_uniform(long long limit) {
+    if (limit <= 1) return 1;
+    int bits = 0;
+    while ((1LL << bits) < limit) bits++;
+    long long top = 1LL << range(0, bits);
+    return range(1, top < limit ? top : limit);
+  }
+
+  template <class T>
+  void shuffle(std::vector<T>& v) {
+    for (std::size_t i = v.size(); i > 1; i--) {
+      std::size_t j = static_cast<std::size_t>(range(0, static_cast<long long>(i) - 1));
+      std::swap(v[i - 1], v[j]);
+    }
+  }
+};
+
+// The whole test is built in memory and written with one fwrite.
+struct writer {
+  std::string buf;
+
+  void num(long long v) {
+    char tmp[24];
+    int len = 0;
+    unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    do tmp[len++] = static_cast<char>('0' + u % 10);
+    while ((u /= 10) != 0);
+    if (v < 0) buf += '-';
+    while (len > 0) buf += tmp[--len];
+  }
+  void line(long long a, long long b, long long c) {
+    num(a), buf += ' ', num(b), buf += ' ', num(c), buf += '\n';
+  }
+  void line(long long a, long long b) { num(a), buf += ' ', num(b), buf += '\n'; }
+};
+
+// Requested sizes; 0 means "the family's default".
+struct sizes {
+  int n = 0, q = 0;
+  bool has_n = false, has_q = false;
+};
+
+// One log under construction, written as it is made.  The indices of the
+// queries and returns so far let later returns aim at them on purpose.
+struct log_builder {
+  int n, q;
+  writer out;
+  int joins = 0;
+  std::vector<int> queries, returns;
+
+  log_builder(int n_, int q_, int group) : n(n_), q(q_) {
+    out.buf.reserve(static_cast<std::size_t>(q_) * 16 + 32);
+    out.line(n, q, group);
+  }
+  // Index of the operation written next (operations count from 1).
+  int next() const { return static_cast<int>(queries.size() + returns.size()) + joins + 1; }
+  bool full() const { return next() > q; }
+
+  void add_query(int x, long long k) {
+    queries.push_back(next());
+    out.line(1, x, k);
+  }
+  void add_join(int x, int y) {
+    joins++;
+    out.line(2, x, y);
+  }
+  void add_return(long long code, int j) {
+    returns.push_back(next());
+    out.line(code, j);
+  }
+};
+
+using log_ptr = std::unique_ptr<log_builder>;
+
+// Any code other than 1 and 2 is a return.  0 and 3 are the usual ones; the
+// rest make sure that every other value reads exactly one number as well.
+long long return_code(rng& r) {
+  static const long long codes[] = {4, -1, -7, 5, 100, INT_MIN, INT_MAX, -2};
+  if (r.chance(3, 4)) return r.chance(1, 2) ? 0 : 3;
+  return codes[r.range(0, sizeof codes / sizeof codes[0] - 1)];
+}
+
+// A return target that no earlier operation has written: selects node 0.
+int unwritten_target(rng& r, int i, int q) {
+  switch (r.range(0, 3)) {
+    case 0: return i;
+    case 1: return static_cast<int>(r.range(i, q > i ? q : i));
+    case 2: return max_j;
+    default: return static_cast<int>(r.range(i, max_j));
+  }
+}
+
+// ---------------------------------------------------------------- small ---
+
+// Tiny logs with every kind of operation and return; the mix of queries,
+// joins and returns changes from seed to seed.
+log_ptr small_family(rng& r, const sizes& s, bool bad_k) {
+  int n = s.has_n ? s.n : static_cast<int>(r.range(1, 12));
+  int q = s.has_q ? s.q : (bad_k || !r.chance(1, 40) ? static_cast<int>(r.range(1, 40)) : 0);
+  auto made = std::make_unique<log_builder>(n, q, static_cast<int>(r.range(-3, 1000)));
+  log_builder& b = *made;
+  int wq = static_cast<int>(r.range(1, 4)), wj = static_cast<int>(r.range(1, 4)),
+      wr = static_cast<int>(r.range(0, 3));
+  bool had_bad_k = false;
+  while (!b.full()) {
+    int i = b.next();
+    long long pick = r.range(0, wq + wj + wr - 1);
+    // The last operation of a small-badk log is a query with k < 1 unless
+    // one has been written already.
+    if (bad_k && !had_bad_k && i == q) pick = 0;
+    if (pick < wq) {
+      long long k = r.chance(1, 2) ? r.range(1, 3) : r.range(1, n + 2);
+      if (bad_k && (r.chance(1, 5) || (!had_bad_k && i == q))) {
+        static const long long bad[] = {0, -1, -2, INT_MIN, 0};
+        long long w = r.range(0, 5);
+        k = w < 5 ? bad[w] : r.range(INT_MIN, -1);
+        had_bad_k = true;
+      }
+      b.add_query(r.vertex(n), k);
+    } else if (pick < wq + wj) {
+      int x = r.vertex(n);
+      b.add_join(x, r.chance(1, 5) ? x : r.vertex(n));
+    } else {
+      int j = 0;
+      switch (r.range(0, 6)) {
+        case 0: j = 0; break;
+        case 1: j = i > 1 ? static_cast<int>(r.range(1, i - 1)) : 0; break;
+        case 2: j = b.queries.empty() ? 0 : b.queries[r.range(0, b.queries.size() - 1)]; break;
+        case 3: j = b.returns.empty() ? 0 : b.returns[r.range(0, b.returns.size() - 1)]; break;
+        case 4: j = i > 1 ? i - 1 : 0; break;
+        default: j = unwritten_target(r, i, q); break;
+      }
+      b.add_return(return_code(r), j);
+    }
+  }
+  return made;
+}
+
+// ------------------------------------------------------- medium, random ---
+
+// k for a query on n vertices: mostly small or of every scale up to n, now
+// and then one or two past n.
+long long spread_k(rng& r, int n) {
+  long long v = r.range(0, 19);
+  if (v < 7) return r.range(1, 3);
+  if (v < 16) return r.log_uniform(n < 4096 ? n : 4096);
+  if (v < 19) return r.log_uniform(n);
+  return r.range(static_cast<long long>(n) - 1, static_cast<long long>(n) + 2);
+}
+
+// Random logs: about a third each of queries, joins and returns.
+//
+// A return to an earlier operation drops the joins made since, so most
+// returns go only a step or two back (the version tree still branches at
+// almost every return), some a few dozen steps, a few to an operation of any
+// age, to 0 or to an index not written yet.  That keeps paths of the tree
+// long enough to hold sizeable components.  Joins mostly stay inside a
+// window of vertices that moves now and then and attach to a vertex of a
+// recent join, so components grow over many joins instead of staying pairs;
+// queries ask mostly about those vertices.
+void random_log(rng& r, log_builder& b) {
+  int n = b.n;
+  std::vector<int> recent(32, 1);  // endpoints of the latest joins
+  std::size_t recent_at = 0;
+  int lo = 1, width = 1, window_left = 0;
+  auto in_window = [&] { return lo + static_cast<int>(r.range(0, width - 1)); };
+  auto some_recent = [&] { return recent[r.range(0, recent.size() - 1)]; };
+  while (!b.full()) {
+    int i = b.next();
+    if (window_left-- == 0) {
+      width = static_cast<int>(r.log_uniform(n));
+      lo = static_cast<int>(r.range(1, n - width + 1));
+      window_left = static_cast<int>(r.range(100, 10000));
+    }
+    long long w = r.range(0, 99);
+    if (w < 35) {
+      long long v = r.range(0, 9);
+      int x = v < 5 ? some_recent() : v < 9 ? in_window() : r.vertex(n);
+      b.add_query(x, spread_k(r, n));
+    } else if (w < 70) {
+      int x = r.chance(7, 10) ? in_window() : r.vertex(n);
+      int y = r.chance(1, 2) ? some_recent() : in_window();
+      if (r.chance(1, 2)) std::swap(x, y);
+      b.add_join(x, y);
+      recent[recent_at++ % recent.size()] = x;
+      recent[recent_at++ % recent.size()] = y;
+    } else {
+      long long v = r.range(0, 999);
+      int j;
+      if (v < 600)
+        j = i - static_cast<int>(r.range(1, 2));
+      else if (v < 950)
+        j = i - static_cast<int>(r.log_uniform(32));
+      else if (v < 990)
+        j = i - static_cast<int>(r.log_uniform(i));
+      else if (v < 995)
+        j = 0;
+      else
+        j = unwritten_target(r, i, b.q);
+      b.add_return(return_code(r), j < 0 ? 0 : j);
+    }
+  }
+}
+
+log_ptr medium_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : static_cast<int>(r.range(100, 3000));
+  int q = s.has_q ? s.q : static_cast<int>(r.range(200, 3000));
+  auto b = std::make_unique<log_builder>(n, q, static_cast<int>(r.range(0, 1000)));
+  random_log(r, *b);
+  return b;
+}
+
+log_ptr random_family(rng& r, const sizes& s) {
+  auto b = std::make_unique<log_builder>(s.has_n ? s.n : max_n, s.has_q ? s.q : max_q, 0);
+  random_log(r, *b);
+  return b;
+}
+
+// ---------------------------------------------------------------- chain ---
+
+// The deepest version tree: q - 1 joins in one chain, then one query at the
+// bottom.  All joins but the last join a vertex with itself (vertex
+// ((i - 1) mod n) + 1 at join i); the last joins two different vertices x
+// and y, and the query asks for the 2nd smallest in the component of x.  So
+// the answer is max(x, y).  With n = 1 the joins are all self-joins and the
+// query asks for k = 1 (answer 1); with q = 1 the log is only the query
+// (x, 1) (answer x).
+log_ptr chain_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : max_n;
+  int q = s.has_q ? s.q : max_q;
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  if (q == 0) return b;
+  int x = r.vertex(n), y = x;
+  if (n > 1)
+    while (y == x) y = r.vertex(n);
+  for (int i = 1; i <= q - 2; i++) {
+    int v = (i - 1) % n + 1;
+    b->add_join(v, v);
+  }
+  if (q >= 2) b->add_join(x, y);
+  b->add_query(x, q >= 2 && n > 1 ? 2 : 1);
+  return b;
+}
+
+// --------------------------------------------------------- merge-chain ----
+
+// One chain of versions without returns: about half the operations join the
+// next vertex of a fixed order to the one before it, so the first component
+// grows to all n vertices (n = 200000 by default, which the joins reach near
+// the end of the log); after that joins are random pairs inside it.  Odd
+// seeds follow the natural order 1, 2, 3, ..., even seeds a shuffled order.
+// The other half are queries, mostly on the growing component.
+log_ptr merge_chain_family(rng& r, const sizes& s, std::uint64_t seed) {
+  int n = s.has_n ? s.n : 200000;
+  int q = s.has_q ? s.q : max_q;
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  std::vector<int> order(n);
+  for (int v = 0; v < n; v++) order[v] = v + 1;
+  if (seed % 2 == 0) r.shuffle(order);
+  int m = 1;  // order[0 .. m-1] are in one component
+  while (!b->full()) {
+    if (r.chance(1, 2)) {
+      if (m < n) {
+        int x = order[m - 1], y = order[m];
+        m++;
+        if (r.chance(1, 2)) std::swap(x, y);
+        b->add_join(x, y);
+      } else {
+        b->add_join(r.vertex(n), r.vertex(n));
+      }
+    } else {
+      int x = r.chance(4, 5) ? order[r.range(0, m - 1)] : r.vertex(n);
+      long long k = r.chance(1, 2) ? r.range(1, m + 1) : r.log_uniform(static_cast<long long>(n) + 1);
+      b->add_query(x, k);
+    }
+  }
+  return b;
+}
+
+// ------------------------------------------------------------- branches ---
+
+// Many short branches out of version 0: each begins with a return to 0 (or
+// to an index not written yet, which also selects node 0), then a few joins
+// and queries among a handful of vertices, and now and then a return into
+// the branch itself or into an earlier branch.
+log_ptr branches_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : max_n;
+  int q = s.has_q ? s.q : max_q;
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  while (!b->full()) {
+    int start = b->next();
+    b->add_return(return_code(r), r.chance(7, 10) ? 0 : unwritten_target(r, start, q));
+    int width = static_cast<int>(r.range(2, 10));
+    int base = r.vertex(n);
+    auto pool = [&] { return (base - 1 + static_cast<int>(r.range(0, width - 1))) % n + 1; };
+    int len = static_cast<int>(r.range(1, 16));
+    for (int t = 0; t < len && !b->full(); t++) {
+      int i = b->next();
+      long long w = r.range(0, 19);
+      if (w < 8)
+        b->add_join(pool(), pool());
+      else if (w < 17)
+        b->add_query(pool(), r.chance(7, 10) ? r.range(1, 3) : r.range(1, width + 1));
+      else if (w < 19)
+        b->add_return(return_code(r), static_cast<int>(r.range(start, i - 1)));
+      else
+        b->add_return(return_code(r), static_cast<int>(r.range(0, i - 1)));
+    }
+  }
+  return b;
+}
+
+// --------------------------------------------------------------- blocks ---
+
+// n spans several blocks of 8000 vertex indices (30000 .. 50000 by
+// default).  A few groups of vertices, each spread over the whole range,
+// are joined up member by member into components of thousands, and queries
+// ask mostly for a large k, so that the answer lies in a later block than
+// the vertex asked about.
+//
+// The generator follows the version tree as the programs will build it, and
+// keeps for every version node how many members of each group its path has
+// joined: member[g][0 .. u-1] form one component at a node whose count for g
+// is u, so each join attaches the next member to one of those and each
+// query picks its k against a size that is really there.  Returns are few
+// and mostly go a short way back, so the components keep growing along most
+// paths while the tree still branches.
+log_ptr blocks_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : static_cast<int>(r.range(30000, 50000));
+  int q = s.has_q ? s.q : static_cast<int>(r.range(20000, 40000));
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  int groups = q / 10000;
+  groups = groups < 2 ? 2 : groups > 12 ? 12 : groups;
+  std::vector<std::vector<int>> member(groups);
+  for (int v = 1; v <= n; v++) {
+    long long w = r.range(0, groups);  // w == groups: in no group
+    if (w < groups) member[w].push_back(v);
+  }
+  for (auto& m : member) {
+    r.shuffle(m);
+    if (m.empty()) m.push_back(r.vertex(n));
+  }
+  // joined[node * groups + g]: members of group g joined on node's path.
+  std::vector<int> joined(groups, 1);
+  std::vector<int> node_of(q + 1, 0);  // version node after each operation
+  int c = 0;
+  while (!b->full()) {
+    int i = b->next();
+    int gi = static_cast<int>(r.range(0, groups - 1));
+    const auto& m = member[gi];
+    int u = joined[static_cast<std::size_t>(c) * groups + gi];
+    long long w = r.range(0, 99);
+    if (w < 60) {
+      int x = m[r.range(0, u - 1)], y;
+      int grown = u;
+      if (r.chance(1, 1000)) {  // a rare join across two groups
+        int gj = static_cast<int>(r.range(0, groups - 1));
+        y = member[gj][r.range(0, joined[static_cast<std::size_t>(c) * groups + gj] - 1)];
+      } else if (u < static_cast<int>(m.size())) {
+        y = m[u];
+        grown = u + 1;
+      } else {
+        y = m[r.range(0, u - 1)];
+      }
+      if (r.chance(1, 2)) std::swap(x, y);
+      b->add_join(x, y);
+      for (int g = 0; g < groups; g++) joined.push_back(joined[static_cast<std::size_t>(c) * groups + g]);
+      c = b->joins;
+      joined[static_cast<std::size_t>(c) * groups + gi] = grown;
+    } else if (w < 96) {
+      int x = m[r.range(0, u - 1)];
+      long long k;
+      long long v = r.range(0, 19);
+      if (v < 12)
+        k = r.range(u / 2 + 1, u);
+      else if (v < 14)
+        k = r.range(u, u + 2);
+      else
+        k = r.log_uniform(u);
+      b->add_query(x, k);
+    } else {
+      int j;
+      long long v = r.range(0, 999);
+      if (v < 900)
+        j = i - static_cast<int>(r.range(1, 8));
+      else if (v < 990)
+        j = i - static_cast<int>(r.log_uniform(256));
+      else if (v < 996)
+        j = static_cast<int>(r.range(0, i - 1));
+      else
+        j = r.chance(1, 2) ? 0 : unwritten_target(r, i, q);
+      if (j < 0) j = 0;
+      b->add_return(return_code(r), j);
+      c = j >= i ? 0 : node_of[j];
+    }
+    node_of[i] = c;
+  }
+  return b;
+}
+
+// ------------------------------------------------------------- the rest ---
+
+const char* const families[] = {"small", "small-badk", "medium", "random",
+                                "chain", "merge-chain", "branches", "blocks"};
+
+int usage(const char* why) {
+  std::fprintf(stderr,
+               "gen: %s\n"
+               "usage: gen FAMILY SEED [N] [Q]   write one test to standard output\n"
+               "       gen --list                list the families\n"
+               "SEED is a decimal number below 2^64; N (1..%d) and Q (0..%d) override\n"
+               "the family's vertex and operation counts, \"-\" keeps the default.\n"
+               "families:",
+               why, max_n, max_q);
+  for (const char* f : families) std::fprintf(stderr, " %s", f);
+  std::fprintf(stderr, "\n");
+  return 2;
+}
+
+// Strict decimal parse of a non-negative number up to `limit`.
+bool parse_number(const char* s, std::uint64_t limit, std::uint64_t& out) {
+  if (*s == '\0') return false;
+  std::uint64_t v = 0;
+  for (; *s; s++) {
+    if (*s < '0' || *s > '9') return false;
+    unsigned d = static_cast<unsigned>(*s - '0');
+    if (v > (limit - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  out = v;
+  return true;
+}
+
+// FNV-1a of the family name, mixed into the seed so that families do not
+// share their random streams.
+std::uint64_t name_hash(const char* s) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 0x100000001b3ULL;
+  return h;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+    for (const char* f : families) std::printf("%s\n", f);
+    return 0;
+  }
+  if (argc < 3 || argc > 5) return usage("expected FAMILY SEED [N] [Q] or --list");
+  std::string family = argv[1];
+  bool known = false;
+  for (const char* f : families) known = known || family == f;
+  if (!known) return usage(("unknown family \"" + family + "\"").c_str());
+  std::uint64_t seed = 0, v = 0;
+  if (!parse_number(argv[2], UINT64_MAX, seed)) return usage("SEED must be a decimal number below 2^64");
+  sizes s;
+  if (argc > 3 && std::strcmp(argv[3], "-") != 0) {
+    if (!parse_number(argv[3], max_n, v) || v < 1) return usage("N must be 1..500555 or -");
+    s.n = static_cast<int>(v), s.has_n = true;
+  }
+  if (argc > 4 && std::strcmp(argv[4], "-") != 0) {
+    if (!parse_number(argv[4], max_q, v)) return usage("Q must be 0..500554 or -");
+    s.q = static_cast<int>(v), s.has_q = true;
+  }
+
+  rng r{seed * 0x9e3779b97f4a7c15ULL ^ name_hash(family.c_str())};
+  log_ptr b;
+  if (family == "small")
+    b = small_family(r, s, false);
+  else if (family == "small-badk")
+    b = small_family(r, s, true);
+  else if (family == "medium")
+    b = medium_family(r, s);
+  else if (family == "random")
+    b = random_family(r, s);
+  else if (family == "chain")
+    b = chain_family(r, s);
+  else if (family == "merge-chain")
+    b = merge_chain_family(r, s, seed);
+  else if (family == "branches")
+    b = branches_family(r, s);
+  else
+    b = blocks_family(r, s);
+
+  const std::string& out = b->out.buf;
+  bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+  if (!ok) {
+    std::fprintf(stderr, "gen: cannot write the test\n");
+    return 1;
+  }
+  return 0;
+}
