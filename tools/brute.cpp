@@ -52,8 +52,10 @@ struct reader {
     while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) pos++;
     return pos == text.size();
   }
-  long long next(const std::string& what) {
-    if (at_end()) reject(3, "input ends before " + what);
+  // The next number; `what` and `op` (0: the header) name it in a complaint.
+  long long next(const char* what, long long op) {
+    auto where = [&] { return (op > 0 ? "operation " + std::to_string(op) + " " : std::string()) + what; };
+    if (at_end()) reject(3, "input ends before " + where());
     std::size_t start = pos;
     bool neg = text[pos] == '-';
     if (neg || text[pos] == '+') pos++;
@@ -61,16 +63,22 @@ struct reader {
     std::size_t digits = 0;
     while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
       v = v * 10 + (text[pos++] - '0');
-      if (v > 1LL << 32) reject(3, what + " is not a 32-bit int");
+      if (v > 1LL << 32) reject(3, where() + " is not a 32-bit int");
       digits++;
     }
     if (digits == 0 || (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))))
-      reject(3, what + ": not a number: \"" + text.substr(start, pos - start + 1) + "\"");
+      reject(3, where() + ": not a number: \"" + text.substr(start, pos - start + 1) + "\"");
     if (neg) v = -v;
-    if (v < INT_MIN || v > INT_MAX) reject(3, what + " is not a 32-bit int");
+    if (v < INT_MIN || v > INT_MAX) reject(3, where() + " is not a 32-bit int");
     return v;
   }
 };
+
+// Complaint about operation i: "operation i: NAME = V outside LO..HI".
+[[noreturn]] void outside(long long i, const char* name, long long v, long long lo, long long hi) {
+  reject(3, "operation " + std::to_string(i) + ": " + name + " = " + std::to_string(v) + " outside " +
+                std::to_string(lo) + ".." + std::to_string(hi));
+}
 
 struct op {
   long long code, a, b;
@@ -86,8 +94,8 @@ int main(int argc, char** argv) {
   }
 
   reader in;
-  long long n = in.next("n"), q = in.next("q");
-  in.next("group");
+  long long n = in.next("n", 0), q = in.next("q", 0);
+  in.next("group", 0);
   if (n > max_n) reject(3, "n = " + std::to_string(n) + " is above " + std::to_string(max_n));
   if (q > max_q) reject(3, "q = " + std::to_string(q) + " is above " + std::to_string(max_q));
   if (q < 0) q = 0;
@@ -95,21 +103,21 @@ int main(int argc, char** argv) {
   std::vector<op> log(q + 1);
   long long joins = 0;
   for (long long i = 1; i <= q; i++) {
-    std::string at = "operation " + std::to_string(i);
     op& o = log[i];
-    o.code = in.next(at + " code");
-    o.a = in.next(at + (o.code == 1 || o.code == 2 ? " x" : " j"));
-    if (o.code == 1 || o.code == 2) {
-      o.b = in.next(at + (o.code == 1 ? " k" : " y"));
-      if (o.a < 1 || o.a > n) reject(3, at + ": x = " + std::to_string(o.a) + " outside 1.." + std::to_string(n));
-    }
-    if (o.code == 1 && check_only && o.b < 1) reject(3, at + ": k = " + std::to_string(o.b) + " below 1");
-    if (o.code == 2) {
+    o.code = in.next("code", i);
+    if (o.code == 1) {
+      o.a = in.next("x", i), o.b = in.next("k", i);
+      if (o.a < 1 || o.a > n) outside(i, "x", o.a, 1, n);
+      if (check_only && o.b < 1) reject(3, "operation " + std::to_string(i) + ": k = " + std::to_string(o.b) + " below 1");
+    } else if (o.code == 2) {
+      o.a = in.next("x", i), o.b = in.next("y", i);
+      if (o.a < 1 || o.a > n) outside(i, "x", o.a, 1, n);
+      if (o.b < 1 || o.b > n) outside(i, "y", o.b, 1, n);
       joins++;
-      if (o.b < 1 || o.b > n) reject(3, at + ": y = " + std::to_string(o.b) + " outside 1.." + std::to_string(n));
+    } else {
+      o.a = in.next("j", i);
+      if (o.a < 0 || o.a > max_j) outside(i, "j", o.a, 0, max_j);
     }
-    if (o.code != 1 && o.code != 2 && (o.a < 0 || o.a > max_j))
-      reject(3, at + ": j = " + std::to_string(o.a) + " outside 0.." + std::to_string(max_j));
   }
   if (!in.at_end()) reject(3, "input goes on after operation " + std::to_string(q));
   if (check_only) return 0;
