@@ -14,14 +14,15 @@
 // of the smaller component, O(m log n); find_root() is O(log n);
 // kth_smallest() is one lookup by order, O(log n).  The sets are GNU's
 // policy-based red-black trees with order statistics, their nodes kept in
-// node_pool.  Verified by the sets_walk tests (tie-break, exact undo, state
+// node_pool.  The operations that touch the sets live in dsu.cpp, out of
+// line, so that the recursive walk's frame stays small.  Verified by the sets_walk tests (tie-break, exact undo, state
 // after a whole walk) and by the stress test against the other programs.
 #pragma once
 
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
-#include <cassert>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -44,35 +45,17 @@ struct dsu {
   }
 
   // The k-th smallest vertex number of root r's component, 1 <= k <= size.
-  int kth_smallest(int r, int k) const {
-    assert(parent[r] < 0 && 1 <= k && k <= -parent[r]);
-    return *sets[r].find_by_order(static_cast<std::size_t>(k - 1));
-  }
+  int kth_smallest(int r, int k) const;
 
   // Joins two distinct roots, rx the root of the join's x and ry of its y:
   // rx goes under ry unless ry's component is strictly smaller.
-  void join_roots(int rx, int ry) {
-    assert(rx != ry && parent[rx] < 0 && parent[ry] < 0);
-    int a = rx, s = ry;
-    if (-parent[ry] < -parent[rx]) std::swap(a, s);
-    ops.push_back({a, s});
-    parent[s] += parent[a];
-    parent[a] = s;
-    ordered_set& into = sets[s];
-    for (int value : sets[a]) into.insert(value);
-  }
+  void join_roots(int rx, int ry);
 
   // Reverses the newest join and drops its record.
-  void undo_join() {
-    assert(!ops.empty());
-    auto [a, s] = ops.back();
-    int m = static_cast<int>(sets[a].size());
-    parent[a] = -m;
-    parent[s] += m;
-    ordered_set& from = sets[s];
-    for (int value : sets[a]) from.erase(value);
-    ops.pop_back();
-  }
+  void undo_join();
+
+  // Undoes joins until ops holds mark records.
+  void roll_back(std::size_t mark);
 };
 
 extern dsu d;

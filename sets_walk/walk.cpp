@@ -4,16 +4,12 @@
 #include "query_counts.h"
 #include "version_log.h"
 
-// Runs before d is built (one translation unit initialises in order).
-static const bool d_on_huge_pages = (hint_huge_pages(&d, sizeof d), true);
-dsu d;
-
-void roll_back(std::size_t mark) {
-  while (d.ops.size() > mark) d.undo_join();
-}
-
+// The loops run over plain pointers: with the sanitizers on, iterator
+// objects would each take a slot in every level's frame, and the deepest
+// chain is half a million levels.
 void dfs(int v, bool connected) {
-  for (const entry& e : all[v]) {
+  for (const entry *q_it = all[v].data(), *q_end = q_it + all[v].size(); q_it != q_end; ++q_it) {
+    const entry& e = *q_it;
     const int k = e.second.second;
     if (connected) {
       ans[e.first] = k >= 1 && k <= n ? k : -1;
@@ -23,7 +19,8 @@ void dfs(int v, bool connected) {
     }
   }
   const std::size_t mark = d.ops.size();
-  for (const entry& e : g[v]) {
+  for (const entry *g_it = g[v].data(), *g_end = g_it + g[v].size(); g_it != g_end; ++g_it) {
+    const entry& e = *g_it;
     const int c = e.first;
     if (cnt_gets[c] == 0) continue;
     if (connected) {
@@ -40,7 +37,7 @@ void dfs(int v, bool connected) {
       d.join_roots(rx, ry);
     }
     dfs(c, false);
-    roll_back(mark);
+    d.roll_back(mark);
   }
 }
 

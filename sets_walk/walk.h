@@ -12,12 +12,7 @@
 // reference, by the stress test.
 #pragma once
 
-#include <cstddef>
-
 void dfs(int v, bool connected);
-
-// Undoes joins until ops holds mark records.
-void roll_back(std::size_t mark);
 
 // Set-up and walk for the log that has been read: every vertex alone with its
 // own number, calc_cnt_gets(0), dfs(0, false).

@@ -78,7 +78,7 @@ TEST_P(JoinRoots, AttachesBySizeAndUndoRestoresExactly) {
   for (int i = 0; i < total; i++) EXPECT_EQ(d.find_root(i), s) << i;
   EXPECT_EQ(d.find_root(total), total);
 
-  roll_back(mark);
+  d.roll_back(mark);
 
   EXPECT_EQ(d.ops.size(), mark);
   EXPECT_EQ(std::vector<int>(d.parent, d.parent + total + 1), parent_before);
