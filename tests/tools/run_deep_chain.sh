@@ -34,7 +34,7 @@ for p in treap_walk treap_walk_pruned sets_walk block_sweep; do
   "$bin/$p" <"$tmp/in" >"$tmp/$p.out" 2>"$tmp/$p.err"
   rc=$?
   if [ $rc -ne 0 ]; then
-    echo "FAIL $p: exit status $rc"; head -c 2000 "$tmp/$p.err"; failed=1
+    echo "FAIL $p: exit status $rc"; head -c 2000 "$tmp/$p.err"; echo; failed=1
   elif ! cmp -s "$tmp/expected" "$tmp/$p.out"; then
     echo "FAIL $p: prints [$(head -c 100 "$tmp/$p.out" | tr '\n' ' ')], want [$(tr '\n' ' ' <"$tmp/expected")]"; failed=1
   else

@@ -24,7 +24,7 @@ for p in treap_walk treap_walk_pruned sets_walk block_sweep; do
   "$bin/$p" <"$tmp/in" >"$tmp/$p.out" 2>"$tmp/$p.err"
   rc=$?
   if [ $rc -ne 0 ]; then
-    echo "FAIL $p: exit status $rc"; head -c 2000 "$tmp/$p.err"; failed=1; continue
+    echo "FAIL $p: exit status $rc"; head -c 2000 "$tmp/$p.err"; echo; failed=1; continue
   fi
   bad=$(paste -d ' ' "$tmp/queries" "$tmp/$p.out" | awk -v n="$n" -v want="$(wc -l <"$tmp/queries")" '
     NF != 3 { print "line " NR ": no answer"; exit }
