@@ -3,22 +3,42 @@
 #include "forest.h"
 #include "query_counts.h"
 
-void dfs(int v, bool connected) {
+namespace {
+
+// The queries and the rollback are kept out of dfs() itself: dfs() has one
+// frame per walked tree level, up to half a million of them, and their locals
+// (iterators, the records being replayed) would make every one of those
+// frames bigger.  In the sanitizer build each of them gets padding of its
+// own, and inlined here they would more than triple the frame (about 600
+// bytes against 190), beyond what the 256 MiB stack holds at full depth.
+[[gnu::noinline]] void answer_queries(int v, bool connected) {
   for (const entry& e : all[v]) {
     int k = e.second.second;
     ans[e.first] = connected ? (k >= 1 && k <= n ? k : -1) : kth_in_component(e.second.first, k);
   }
-  if (g[v].empty()) return;
+}
+
+[[gnu::noinline]] void undo_to(undo_mark m) { roll_back(m); }
+
+}  // namespace
+
+void dfs(int v, bool connected) {
+  answer_queries(v, connected);
+  // A plain pointer range, for the same reason: g[v] does not change while
+  // the walk runs.
+  const entry* e = g[v].data();
+  const entry* end = e + g[v].size();
+  if (e == end) return;
   undo_mark m = take_mark();
-  for (const entry& e : g[v]) {
-    int c = e.first;
+  for (; e != end; e++) {
+    int c = e->first;
     if (cnt_gets[c] == 0) continue;
     if (connected) {
       dfs(c, true);
       continue;
     }
-    treap* a = get_root(t[e.second.first]);
-    treap* b = get_root(t[e.second.second]);
+    treap* a = get_root(t[e->second.first]);
+    treap* b = get_root(t[e->second.second]);
     if (a != b) {
       // This join would leave one component of all n vertices: everything
       // below is answered from k alone and the forest stays as it is.
@@ -29,7 +49,7 @@ void dfs(int v, bool connected) {
       unite(a, b);
     }
     dfs(c, false);
-    roll_back(m);
+    undo_to(m);
   }
 }
 
