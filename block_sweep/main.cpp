@@ -1,0 +1,4 @@
+#include "query_program.h"
+#include "walk.h"
+
+int main() { return run_query_program(solve); }

@@ -1,0 +1,34 @@
+// The block sweep: one walk of the pruned version tree per block of 8000
+// vertex indices, over the counting union-find of dsu.h.
+//
+// Blocks [L, R) are swept lowest first.  At each node dfs(v) first goes over
+// the queries still unanswered: a query whose remaining k exceeds the number
+// f of its component's members in the block has k reduced by f (stored back
+// in the query entry) and waits for a later block; otherwise its answer lies
+// in this block: L + k when the component holds the whole block, else found
+// by scanning the block upward for members of the component.  k < 1 has no
+// k-th smallest vertex: it is never scanned for and its slot keeps -1.  Then
+// for each child: join its edge's two vertices (unless one component
+// already), walk the child, undo back to the mark taken before the first
+// child.
+//
+// Cost per block: one root walk per unanswered query and two per edge, plus
+// at most one scan of the block (8000 root walks) per query over the whole
+// sweep; the O(n) reset between blocks.  Recursion once per tree level.
+// Checked by the block_sweep tests and, against the other programs and the
+// brute-force reference, by the stress test.
+#pragma once
+
+constexpr int BLOCK = 8000;
+
+// The current block of vertex indices, [L, R), R = L + BLOCK.
+extern int L, R;
+
+void dfs(int v);
+
+// Every vertex index below n alone; block_cnt 1 inside [L, R), else 0.
+void reset_block();
+
+// The sweep for the log that has been read: count and prune the tree, every
+// answer -1, then reset_block() and dfs(0) for L = 0, 8000, ... while L < n.
+void solve();

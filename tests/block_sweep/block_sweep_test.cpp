@@ -1,0 +1,218 @@
+// In-process tests of the block sweep: the packed word a join leaves and its
+// exact undo (sizes up to half of MAXN), and sweeps of logs too long for a
+// case table (components of 8000 and more vertices), where the k left in a
+// query entry shows how the query was answered: a scan counts it down to 0,
+// an answer from a component covering the whole block leaves it as it was,
+// and a query not yet answered holds what is still to be found.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dsu.h"
+#include "query_counts.h"
+#include "version_log.h"
+#include "walk.h"
+
+namespace {
+
+// Members of [first, first + size) that lie in the block [L, L + BLOCK).
+std::uint32_t in_block(int first, int size) {
+  const int lo = std::max(first, L), hi = std::min(first + size, L + BLOCK);
+  return hi > lo ? static_cast<std::uint32_t>(hi - lo) : 0;
+}
+
+// One component of vertex indices [first, first + size); returns its root.
+int component(int first, int size) {
+  for (int i = first + 1; i < first + size; i++) d.join_roots(i, first);
+  return d.find_root(first);
+}
+
+struct join_case {
+  const char* name;
+  int block_start;
+  int size_x, size_y;  // x's component comes first, y's right after it
+  bool x_attached;
+};
+
+void PrintTo(const join_case& c, std::ostream* os) { *os << c.name; }
+
+class JoinRoots : public testing::TestWithParam<join_case> {};
+
+TEST_P(JoinRoots, PacksCountAndSizeAndUndoRestoresExactly) {
+  const join_case& c = GetParam();
+  const int total = c.size_x + c.size_y;
+  clear_log();
+  n = total + 1;
+  L = c.block_start;
+  R = L + BLOCK;
+  reset_block();
+  d.ops.clear();
+  const int rx = component(0, c.size_x);
+  const int ry = component(c.size_x, c.size_y);
+  ASSERT_NE(rx, ry);
+  ASSERT_EQ(d.block_cnt[rx], in_block(0, c.size_x));
+  ASSERT_EQ(d.block_cnt[ry], in_block(c.size_x, c.size_y));
+
+  const std::vector<int> parent_before(d.parent, d.parent + n);
+  const std::vector<std::uint32_t> cnt_before(d.block_cnt, d.block_cnt + n);
+  const std::size_t mark = d.ops.size();
+
+  // Joined through two vertices that are not the roots.
+  d.join_roots(c.size_x - 1, total - 1);
+
+  const int a = c.x_attached ? rx : ry, s = c.x_attached ? ry : rx;
+  const std::uint32_t a_size = static_cast<std::uint32_t>(c.x_attached ? c.size_x : c.size_y);
+  ASSERT_EQ(d.ops.size(), mark + 1);
+  EXPECT_EQ(d.ops.back(), std::make_pair(a, s));
+  EXPECT_EQ(d.parent[a], s);
+  EXPECT_EQ(d.parent[s], -total);
+  EXPECT_EQ(d.block_cnt[s], in_block(0, total));
+  EXPECT_EQ(d.block_cnt[a], cnt_before[a] | a_size << 13);
+  EXPECT_EQ(d.find_root(0), s);
+  EXPECT_EQ(d.find_root(total - 1), s);
+  EXPECT_EQ(d.find_root(total), total);
+
+  // A join inside one component records and changes nothing.
+  d.join_roots(0, total - 1);
+  EXPECT_EQ(d.ops.size(), mark + 1);
+  EXPECT_EQ(d.parent[s], -total);
+
+  d.undo_join();
+
+  EXPECT_EQ(d.ops.size(), mark);
+  EXPECT_EQ(std::vector<int>(d.parent, d.parent + n), parent_before);
+  EXPECT_EQ(std::vector<std::uint32_t>(d.block_cnt, d.block_cnt + n), cnt_before);
+}
+
+// The largest attached component, 250277 vertices, is half of MAXN: its
+// saved size fills the 19 bits above the count up to bit 30.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, JoinRoots,
+    testing::Values(join_case{"equal_1", 0, 1, 1, true}, join_case{"equal_5", 0, 5, 5, true},
+                    join_case{"x_smaller", 0, 2, 5, true}, join_case{"y_smaller", 0, 5, 2, false},
+                    join_case{"y_one_smaller", 0, 4, 3, false},
+                    join_case{"x_outside_block", 8000, 9000, 9001, true},
+                    join_case{"both_cover_block_part", 6000, 7000, 3000, false},
+                    join_case{"half_of_maxn", 248000, 250277, 250277, true},
+                    join_case{"half_of_maxn_y_smaller", 248000, 250278, 250276, false}),
+    [](const testing::TestParamInfo<join_case>& p) { return p.param.name; });
+
+// A log on `vertices` vertices: a chain of joins (i, i + 1) up to vertex
+// `top`, then one query (1, k) at the bottom for each k.
+std::string chain_log(int vertices, int top, const std::vector<int>& ks) {
+  std::ostringstream out;
+  out << vertices << ' ' << (top - 1) + ks.size() << " 0\n";
+  for (int i = 1; i < top; i++) out << "2 " << i << ' ' << i + 1 << '\n';
+  for (int k : ks) out << "1 " << (k > 0 ? (k * 7919) % top + 1 : top) << ' ' << k << '\n';
+  return out.str();
+}
+
+void read(const std::string& text) {
+  clear_log();
+  std::istringstream in(text);
+  read_log(in);
+}
+
+// The k field of the query in answer slot s (every query here sits at the
+// bottom of the chain, in slot order).
+int stored_k(int bottom, int s) { return all[bottom][s].second.second; }
+
+// Every vertex below n alone again, the block [first, first + BLOCK) as the
+// reset left it, no join in force: what a whole walk must leave behind.
+void expect_block_state_restored(int first) {
+  EXPECT_TRUE(d.ops.empty());
+  for (int i = 0; i < n; i++) {
+    ASSERT_EQ(d.parent[i], -1) << i;
+    ASSERT_EQ(d.block_cnt[i], first <= i && i < first + BLOCK ? 1u : 0u) << i;
+  }
+}
+
+TEST(Sweep, ComponentCoveringTheWholeBlockAnswersEveryKWithoutAScan) {
+  const std::vector<int> ks = {1, 2, 3999, 4000, 4001, 7999, 8000, 8001, 0, -1};
+  read(chain_log(8000, 8000, ks));
+  solve();
+  const int bottom = 7999;
+  for (std::size_t s = 0; s < ks.size(); s++) {
+    const int k = ks[s];
+    EXPECT_EQ(ans[s], k >= 1 && k <= 8000 ? k : -1) << "k = " << k;
+  }
+  // One block: 1 <= k <= 8000 answered from k alone, k kept; 8001 reduced by
+  // the 8000 members of the block; k < 1 never looked at.
+  for (std::size_t s = 0; s < ks.size(); s++) {
+    const int k = ks[s];
+    EXPECT_EQ(stored_k(bottom, static_cast<int>(s)), k == 8001 ? 1 : k) << "k = " << k;
+  }
+  EXPECT_EQ(L, 8000);
+  expect_block_state_restored(0);
+}
+
+TEST(Sweep, AnswerInTheSecondBlockIsFoundByTheScan) {
+  const std::vector<int> ks = {8001, 8000, 1, 8002, 0};
+  read(chain_log(8001, 8001, ks));
+  solve();
+  const int bottom = 8000;
+  EXPECT_EQ(ans[0], 8001);
+  EXPECT_EQ(ans[1], 8000);
+  EXPECT_EQ(ans[2], 1);
+  EXPECT_EQ(ans[3], -1);
+  EXPECT_EQ(ans[4], -1);
+  // 8001: 1 left after the first block, counted down to 0 by the scan of the
+  // second.  8000 and 1: answered in the first block, where the component
+  // covers all of it.  8002: 2 after the first block, 1 after the second
+  // (one member there), never answered.  0 is left alone.
+  EXPECT_EQ(stored_k(bottom, 0), 0);
+  EXPECT_EQ(stored_k(bottom, 1), 8000);
+  EXPECT_EQ(stored_k(bottom, 2), 1);
+  EXPECT_EQ(stored_k(bottom, 3), 1);
+  EXPECT_EQ(stored_k(bottom, 4), 0);
+  EXPECT_EQ(L, 16000);
+  expect_block_state_restored(8000);
+}
+
+// The sweep of solve() one block at a time, to see the queries between the
+// blocks: {3, 8006, 9001} on 9001 vertices.
+TEST(Sweep, KIsReducedInTheFirstBlockAndAnsweredInTheSecond) {
+  read(
+      "9001 8 0\n"
+      "2 3 8006\n"
+      "2 9001 8006\n"
+      "1 3 2\n"
+      "1 8006 4\n"
+      "1 9001 0\n"
+      "1 9001 -7\n"
+      "1 9000 1\n"
+      "1 8006 1\n");
+  calc_cnt_gets(0, true);
+  std::fill(ans, ans + MAXN, -1);
+  const int bottom = 2;
+  ASSERT_EQ(all[bottom].size(), 6u);
+  auto ks = [&] {
+    std::vector<int> v;
+    for (const entry& e : all[bottom]) v.push_back(e.second.second);
+    return v;
+  };
+
+  L = 0, R = BLOCK;
+  reset_block();
+  dfs(0);
+  expect_block_state_restored(0);
+  // 3 is the component's one member in the first block: k = 2 and 4 lose 1;
+  // k = 1 asked at 8006 is 3, found by the scan.  9000 alone lies in the
+  // second block.
+  EXPECT_EQ(ks(), (std::vector<int>{1, 3, 0, -7, 1, 0}));
+  EXPECT_EQ(std::vector<int>(ans, ans + 6), (std::vector<int>{-1, -1, -1, -1, -1, 3}));
+
+  L = BLOCK, R = 2 * BLOCK;
+  reset_block();
+  dfs(0);
+  expect_block_state_restored(BLOCK);
+  // Two members, 8006 and 9001, in the second block.
+  EXPECT_EQ(ks(), (std::vector<int>{0, 1, 0, -7, 0, 0}));
+  EXPECT_EQ(std::vector<int>(ans, ans + 6), (std::vector<int>{8006, -1, -1, -1, 9000, 3}));
+}
+
+}  // namespace
