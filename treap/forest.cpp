@@ -62,6 +62,11 @@ treap* unite(treap* a, treap* b) {
   return a;
 }
 
+void roll_back(undo_mark m) {
+  ops1.unwind(m.m1, [](const std::pair<int*, int>& r) { *r.first = r.second; });
+  ops2.unwind(m.m2, [](const std::pair<treap**, treap*>& r) { *r.first = r.second; });
+}
+
 void build_forest() {
   for (int i = 0; i < n; i++)
     t[i] = new treap{1, i + 1, static_cast<int>(gen()), nullptr, nullptr, nullptr};

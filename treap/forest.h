@@ -78,10 +78,9 @@ struct undo_mark {
 inline undo_mark take_mark() { return {ops1.size(), ops2.size()}; }
 
 // Restores every field written since the mark: ops1 first, then ops2.
-inline void roll_back(undo_mark m) {
-  ops1.unwind(m.m1, [](const std::pair<int*, int>& r) { *r.first = r.second; });
-  ops2.unwind(m.m2, [](const std::pair<treap**, treap*>& r) { *r.first = r.second; });
-}
+// Out of line: the walks call it once per edge, and inlined its locals would
+// swell every frame of their deep recursion.
+void roll_back(undo_mark m);
 
 // Answer to a query for the k-th smallest vertex in the component of vertex
 // index x: a vertex number, or -1 when the component has fewer than k
