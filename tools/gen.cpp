@@ -455,10 +455,59 @@ log_ptr blocks_family(rng& r, const sizes& s) {
   return b;
 }
 
+// --------------------------------------------------------------- rejoin ---
+
+// The hardest log for the engines that move members on a join: the odd and
+// the even vertices of 1 .. n - 1 are joined into two big components whose
+// vertex numbers interleave (vertex n stays alone, so the two never hold
+// every vertex), and then many branches go back to that version and join
+// the two again, each with a query below the join.  Every branch redoes a
+// union of two components of about n / 2 vertices.  Defaults n = 6000,
+// q = 24000: sizes at which every program finishes within seconds.
+log_ptr rejoin_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : 6000;
+  int q = s.has_q ? s.q : 24000;
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  for (int v = 3; v <= n - 1 && !b->full(); v++) b->add_join(v - 2, v);
+  int base = b->next() - 1;  // the operation after which the two stand apart
+  while (!b->full()) {
+    b->add_return(return_code(r), base);
+    if (b->full()) break;
+    int x = 2 * static_cast<int>(r.range(0, (n - 2) / 2)) + 1;
+    int y = n >= 3 ? 2 * static_cast<int>(r.range(1, (n - 1) / 2)) : x;
+    if (x > n) x = n;
+    if (y > n) y = n;
+    b->add_join(x, y);
+    if (b->full()) break;
+    b->add_query(r.vertex(n), r.range(1, n));
+  }
+  return b;
+}
+
+// ----------------------------------------------------------------- scan ---
+
+// The hardest log for the block sweep: one component holds the last vertex
+// index of every block of 8000 (vertex numbers 8000, 16000, ...), and every
+// query asks for its k-th smallest.  Each block before the answer's holds
+// one member, so k drops by one per block; in the answer's block the count
+// is 1, not the whole block, and its member is the block's last index, so
+// the scan runs through all 8000 indices.  Defaults n = 500555, q = 100000.
+log_ptr scan_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : max_n;
+  int q = s.has_q ? s.q : 100000;
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  int members = n / 8000;
+  if (members < 1) members = 1;
+  auto member = [&](int i) { return n >= 8000 ? 8000 * (i + 1) : n; };
+  for (int i = 1; i < members && !b->full(); i++) b->add_join(member(i - 1), member(i));
+  while (!b->full()) b->add_query(member(static_cast<int>(r.range(0, members - 1))), r.range(1, members));
+  return b;
+}
+
 // ------------------------------------------------------------- the rest ---
 
-const char* const families[] = {"small", "small-badk", "medium", "random",
-                                "chain", "merge-chain", "branches", "blocks"};
+const char* const families[] = {"small", "small-badk", "medium", "random", "chain",
+                                "merge-chain", "branches", "blocks", "rejoin", "scan"};
 
 int usage(const char* why) {
   std::fprintf(stderr,
@@ -536,8 +585,12 @@ int main(int argc, char** argv) {
     b = merge_chain_family(r, s, seed);
   else if (family == "branches")
     b = branches_family(r, s);
-  else
+  else if (family == "blocks")
     b = blocks_family(r, s);
+  else if (family == "rejoin")
+    b = rejoin_family(r, s);
+  else
+    b = scan_family(r, s);
 
   const std::string& out = b->out.buf;
   bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;

@@ -5,20 +5,18 @@
 
 namespace {
 
-// The queries and the rollback are kept out of dfs() itself: dfs() has one
-// frame per walked tree level, up to half a million of them, and their locals
-// (iterators, the records being replayed) would make every one of those
-// frames bigger.  In the sanitizer build each of them gets padding of its
-// own, and inlined here they would more than triple the frame (about 600
-// bytes against 190), beyond what the 256 MiB stack holds at full depth.
+// The queries are kept out of dfs() itself (as is the forest's rollback):
+// dfs() has one frame per walked tree level, up to half a million of them,
+// and the loop's locals would make every one of those frames bigger.  In the
+// sanitizer build each of them gets padding of its own, and inlined here they
+// would more than triple the frame (about 600 bytes against 190), beyond what
+// the 256 MiB stack holds at full depth.
 [[gnu::noinline]] void answer_queries(int v, bool connected) {
   for (const entry& e : all[v]) {
     int k = e.second.second;
     ans[e.first] = connected ? (k >= 1 && k <= n ? k : -1) : kth_in_component(e.second.first, k);
   }
 }
-
-[[gnu::noinline]] void undo_to(undo_mark m) { roll_back(m); }
 
 }  // namespace
 
@@ -49,7 +47,7 @@ void dfs(int v, bool connected) {
       unite(a, b);
     }
     dfs(c, false);
-    undo_to(m);
+    roll_back(m);
   }
 }
 
