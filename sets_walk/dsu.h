@@ -15,8 +15,9 @@
 // kth_smallest() is one lookup by order, O(log n).  The sets are GNU's
 // policy-based red-black trees with order statistics, their nodes kept in
 // node_pool.  The operations that touch the sets live in dsu.cpp, out of
-// line, so that the recursive walk's frame stays small.  Verified by the sets_walk tests (tie-break, exact undo, state
-// after a whole walk) and by the stress test against the other programs.
+// line, so that the recursive walk's frame stays small.  Verified by the
+// sets_walk tests (tie-break, exact undo, state after a whole walk) and by
+// the stress test against the other programs.
 #pragma once
 
 #include <ext/pb_ds/assoc_container.hpp>
