@@ -67,7 +67,13 @@ void roll_back(undo_mark m) {
   ops2.unwind(m.m2, [](const std::pair<treap**, treap*>& r) { *r.first = r.second; });
 }
 
+// The nodes, taken one per vertex in vertex order from one static block, so
+// that they cost no heap call and lie side by side; never freed or moved.
+static treap nodes[MAXN];
+
 void build_forest() {
-  for (int i = 0; i < n; i++)
-    t[i] = new treap{1, i + 1, static_cast<int>(gen()), nullptr, nullptr, nullptr};
+  for (int i = 0; i < n; i++) {
+    nodes[i] = treap{1, i + 1, static_cast<int>(gen()), nullptr, nullptr, nullptr};
+    t[i] = &nodes[i];
+  }
 }

@@ -190,10 +190,7 @@ class ForestRollback : public testing::TestWithParam<unsigned> {
     build_forest();
   }
   void TearDown() override {
-    for (int i = 0; i < n; i++) {
-      delete t[i];
-      t[i] = nullptr;
-    }
+    for (int i = 0; i < n; i++) t[i] = nullptr;
     n = 0;
   }
   // Unites the components of random pairs of vertices, checking the forest.

@@ -27,10 +27,7 @@ class PrunedWalk : public testing::TestWithParam<walk_case> {
  protected:
   void SetUp() override { clear_log(); }
   void TearDown() override {
-    for (int i = 0; i < n; i++) {
-      delete t[i];
-      t[i] = nullptr;
-    }
+    for (int i = 0; i < n; i++) t[i] = nullptr;
     clear_log();
   }
 };
