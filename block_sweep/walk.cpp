@@ -16,7 +16,23 @@ int L, R;
 // the sanitizer build the two passes inlined made it about 800 bytes, and the
 // deepest chain (500553 levels) outgrew the 256 MiB stack.  Apart, a level
 // takes about 400 bytes there.
-[[gnu::noinline]] static void answer_queries(std::vector<entry>& queries) {
+// The scan of a block meets mostly vertices that are roots of components of
+// their own.  A root other than r is no member of r's component, so runs of
+// such vertices are passed over eight at a time (a test the compiler turns
+// into a few vector compares) before the scan looks at single vertices again.
+// Returns the first u' >= u below end at which a member may stand, or the
+// start of the last run of fewer than eight.
+static inline int skip_other_roots(int u, int end, int r) {
+  while (u + 8 <= end) {
+    int maybe = 0;
+    for (int j = 0; j < 8; j++) maybe |= (d.parent[u + j] >= 0) | (u + j == r);
+    if (maybe) break;
+    u += 8;
+  }
+  return u;
+}
+
+[[gnu::noinline]] static void answer_queries(entry_list& queries) {
   for (entry& e : queries) {
     int k = e.second.second;
     // Answered in an earlier block, or k < 1: nothing to find.  A k of at
@@ -33,8 +49,10 @@ int L, R;
     } else {
       // 1 <= k <= f: the k-th member in the block lies before R.  k counts
       // down in a register; the entry is left at 0, where the count ends.
+      const int end = std::min(R, n);
       int u = L;
       for (;; u++) {
+        u = skip_other_roots(u, end, r);
         if (d.find_root(u) == r && --k == 0) break;
       }
       e.second.second = 0;

@@ -9,7 +9,7 @@ namespace {
 // Drops the entries whose child counts 0: each is exchanged with the last
 // entry, the last is removed, and the same position is examined again.
 // Out of line, so that its locals stay out of the frames of the recursion.
-[[gnu::noinline]] void prune_edges(std::vector<entry>& edges) {
+[[gnu::noinline]] void prune_edges(entry_list& edges) {
   for (std::size_t i = 0; i < edges.size();) {
     if (cnt_gets[edges[i].first] == 0) {
       std::swap(edges[i], edges.back());

@@ -3,8 +3,8 @@
 #include <cstring>
 
 int n, q, group;
-std::vector<entry> all[MAXN];
-std::vector<entry> g[MAXN];
+entry_list all[MAXN];
+entry_list g[MAXN];
 int versions[MAXN];
 int ans[MAXN];
 int cnt_queries;

@@ -17,13 +17,18 @@
 #include <utility>
 #include <vector>
 
+#include "list_arena.h"
+
 constexpr int MAXN = 500555;
 
 using entry = std::pair<int, std::pair<int, int>>;
 
+// A growable list of records, the type of every all[v] and g[v].
+using entry_list = std::vector<entry, list_allocator<entry>>;
+
 extern int n, q, group;
-extern std::vector<entry> all[MAXN];
-extern std::vector<entry> g[MAXN];
+extern entry_list all[MAXN];
+extern entry_list g[MAXN];
 extern int versions[MAXN];
 extern int ans[MAXN];
 

@@ -54,8 +54,8 @@ const char* const kBranchingLog =
     "3 9\n"      // back to node 4
     "1 4 4\n";   // query at node 4
 
-std::vector<std::vector<entry>> edge_lists() {
-  return std::vector<std::vector<entry>>(g, g + kNodes);
+std::vector<entry_list> edge_lists() {
+  return std::vector<entry_list>(g, g + kNodes);
 }
 
 // The count alone leaves every list as it was; with pruning node 5 loses
@@ -66,7 +66,7 @@ TEST_F(QueryCounts, CountsEverySubtreeOfABranchingTree) {
     clear_nodes();
     std::istringstream in(kBranchingLog);
     read_log(in);
-    std::vector<std::vector<entry>> want_lists = edge_lists();
+    std::vector<entry_list> want_lists = edge_lists();
     if (prune) want_lists[5] = {{6, {0, 0}}};
 
     calc_cnt_gets(0, prune);
@@ -115,7 +115,7 @@ TEST_F(QueryCounts, PruningKeepsCountedChildrenInExchangeOrder) {
 
     calc_cnt_gets(0, true);
 
-    std::vector<entry> want;
+    entry_list want;
     for (char child : row.after) want.push_back(edge_to(child));
     EXPECT_EQ(g[0], want);
     EXPECT_EQ(cnt_gets[0], total);

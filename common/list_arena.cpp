@@ -1,0 +1,31 @@
+#include "list_arena.h"
+
+#include <cstdint>
+
+namespace list_arena {
+
+namespace {
+
+constexpr std::size_t CHUNK_BYTES = std::size_t(1) << 20;
+constexpr std::size_t ALIGN = alignof(std::max_align_t);
+
+char* next;
+char* end;
+
+}  // namespace
+
+void* take(std::size_t bytes) {
+  bytes = (bytes + ALIGN - 1) & ~(ALIGN - 1);
+  if (static_cast<std::size_t>(end - next) < bytes) {
+    // A request larger than a chunk gets storage of its own; the rest of the
+    // current chunk stays in use for the requests after it.
+    if (bytes > CHUNK_BYTES / 4) return ::operator new(bytes);
+    next = static_cast<char*>(::operator new(CHUNK_BYTES));
+    end = next + CHUNK_BYTES;
+  }
+  void* p = next;
+  next += bytes;
+  return p;
+}
+
+}  // namespace list_arena
