@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "huge_pages.h"
+
 int n, q, group;
 entry_list all[MAXN];
 entry_list g[MAXN];
@@ -13,6 +15,8 @@ int cnt_queries;
 static int last_node;
 
 void read_log(std::istream& in) {
+  hint_huge_pages(all, sizeof all);
+  hint_huge_pages(g, sizeof g);
   in >> n >> q >> group;
   int c = 0, joins = 0, queries = 0;
   for (int i = 1; i <= q; i++) {

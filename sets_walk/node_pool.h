@@ -18,12 +18,11 @@
 // the stress test.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
+#include "huge_pages.h"
 #include "version_log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,18 +33,6 @@
 #define SETS_POOL_POISON(p, size) ((void)(p), (void)(size))
 #define SETS_POOL_UNPOISON(p, size) ((void)(p), (void)(size))
 #endif
-
-// Asks the kernel to back the 2 MiB-aligned part of [p, p + bytes) with huge
-// pages when it is first touched.  The sets and their header nodes fill tens
-// of megabytes during static initialisation; with 4 KiB pages that is
-// thousands of page faults, most of the start-up cost of a small log.  Only a
-// hint: where huge pages are off it changes nothing.
-inline void hint_huge_pages(const void* p, std::size_t bytes) {
-  constexpr std::uintptr_t huge = std::uintptr_t(1) << 21;
-  std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
-  std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
-  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 // The pool of one node type.  All of its state is zero-initialised static
 // storage, so it is ready before any dynamic initialiser runs, whatever the

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "huge_pages.h"
+
 treap* t[MAXN];
 journal<std::pair<int*, int>> ops1;
 journal<std::pair<treap**, treap*>> ops2;
@@ -72,6 +74,8 @@ void roll_back(undo_mark m) {
 static treap nodes[MAXN];
 
 void build_forest() {
+  hint_huge_pages(nodes, sizeof nodes);
+  hint_huge_pages(t, sizeof t);
   for (int i = 0; i < n; i++) {
     nodes[i] = treap{1, i + 1, static_cast<int>(gen()), nullptr, nullptr, nullptr};
     t[i] = &nodes[i];
