@@ -504,10 +504,41 @@ log_ptr scan_family(rng& r, const sizes& s) {
   return b;
 }
 
+// ------------------------------------------------------------ dead-ends ---
+
+// Most joins lead to subtrees without queries: a main line of versions grows
+// slowly (a join now and then, queries on it), and from it bursts of 5 to 40
+// joins branch off and are abandoned, with no query below them, by a return
+// to the main line.  The walks that leave such subtrees out skip almost
+// every join.  Defaults n = 500555, q = 500554.
+log_ptr dead_ends_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : max_n;
+  int q = s.has_q ? s.q : max_q;
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  int main_op = 0;  // the last operation on the main line
+  while (!b->full()) {
+    long long w = r.range(0, 9);
+    if (w < 3) {
+      b->add_query(r.vertex(n), r.range(1, 3));
+      main_op = b->next() - 1;
+    } else if (w < 4) {
+      b->add_join(r.vertex(n), r.vertex(n));
+      main_op = b->next() - 1;
+    } else {
+      int len = static_cast<int>(r.range(5, 40));
+      int base = r.vertex(n);
+      for (int t = 0; t < len && !b->full(); t++)
+        b->add_join(r.vertex(n), (base + t) % n + 1);
+      if (!b->full()) b->add_return(return_code(r), main_op);
+    }
+  }
+  return b;
+}
+
 // ------------------------------------------------------------- the rest ---
 
 const char* const families[] = {"small", "small-badk", "medium", "random", "chain",
-                                "merge-chain", "branches", "blocks", "rejoin", "scan"};
+                                "merge-chain", "branches", "blocks", "rejoin", "scan", "dead-ends"};
 
 int usage(const char* why) {
   std::fprintf(stderr,
@@ -589,6 +620,8 @@ int main(int argc, char** argv) {
     b = blocks_family(r, s);
   else if (family == "rejoin")
     b = rejoin_family(r, s);
+  else if (family == "dead-ends")
+    b = dead_ends_family(r, s);
   else
     b = scan_family(r, s);
 
