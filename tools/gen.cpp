@@ -537,8 +537,25 @@ log_ptr dead_ends_family(rng& r, const sizes& s) {
 
 // ------------------------------------------------------------- the rest ---
 
-const char* const families[] = {"small", "small-badk", "medium", "random", "chain",
-                                "merge-chain", "branches", "blocks", "rejoin", "scan", "dead-ends"};
+// Every family by name, in the order --list prints them.
+struct family_entry {
+  const char* name;
+  log_ptr (*make)(rng&, const sizes&, std::uint64_t seed);
+};
+
+const family_entry families[] = {
+    {"small", [](rng& r, const sizes& s, std::uint64_t) { return small_family(r, s, false); }},
+    {"small-badk", [](rng& r, const sizes& s, std::uint64_t) { return small_family(r, s, true); }},
+    {"medium", [](rng& r, const sizes& s, std::uint64_t) { return medium_family(r, s); }},
+    {"random", [](rng& r, const sizes& s, std::uint64_t) { return random_family(r, s); }},
+    {"chain", [](rng& r, const sizes& s, std::uint64_t) { return chain_family(r, s); }},
+    {"merge-chain", merge_chain_family},
+    {"branches", [](rng& r, const sizes& s, std::uint64_t) { return branches_family(r, s); }},
+    {"blocks", [](rng& r, const sizes& s, std::uint64_t) { return blocks_family(r, s); }},
+    {"rejoin", [](rng& r, const sizes& s, std::uint64_t) { return rejoin_family(r, s); }},
+    {"scan", [](rng& r, const sizes& s, std::uint64_t) { return scan_family(r, s); }},
+    {"dead-ends", [](rng& r, const sizes& s, std::uint64_t) { return dead_ends_family(r, s); }},
+};
 
 int usage(const char* why) {
   std::fprintf(stderr,
@@ -549,7 +566,7 @@ int usage(const char* why) {
                "the family's vertex and operation counts, \"-\" keeps the default.\n"
                "families:",
                why, max_n, max_q);
-  for (const char* f : families) std::fprintf(stderr, " %s", f);
+  for (const family_entry& f : families) std::fprintf(stderr, " %s", f.name);
   std::fprintf(stderr, "\n");
   return 2;
 }
@@ -580,14 +597,15 @@ std::uint64_t name_hash(const char* s) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-    for (const char* f : families) std::printf("%s\n", f);
+    for (const family_entry& f : families) std::printf("%s\n", f.name);
     return 0;
   }
   if (argc < 3 || argc > 5) return usage("expected FAMILY SEED [N] [Q] or --list");
   std::string family = argv[1];
-  bool known = false;
-  for (const char* f : families) known = known || family == f;
-  if (!known) return usage(("unknown family \"" + family + "\"").c_str());
+  const family_entry* chosen = nullptr;
+  for (const family_entry& f : families)
+    if (family == f.name) chosen = &f;
+  if (!chosen) return usage(("unknown family \"" + family + "\"").c_str());
   std::uint64_t seed = 0, v = 0;
   if (!parse_number(argv[2], UINT64_MAX, seed)) return usage("SEED must be a decimal number below 2^64");
   sizes s;
@@ -601,29 +619,7 @@ int main(int argc, char** argv) {
   }
 
   rng r{seed * 0x9e3779b97f4a7c15ULL ^ name_hash(family.c_str())};
-  log_ptr b;
-  if (family == "small")
-    b = small_family(r, s, false);
-  else if (family == "small-badk")
-    b = small_family(r, s, true);
-  else if (family == "medium")
-    b = medium_family(r, s);
-  else if (family == "random")
-    b = random_family(r, s);
-  else if (family == "chain")
-    b = chain_family(r, s);
-  else if (family == "merge-chain")
-    b = merge_chain_family(r, s, seed);
-  else if (family == "branches")
-    b = branches_family(r, s);
-  else if (family == "blocks")
-    b = blocks_family(r, s);
-  else if (family == "rejoin")
-    b = rejoin_family(r, s);
-  else if (family == "dead-ends")
-    b = dead_ends_family(r, s);
-  else
-    b = scan_family(r, s);
+  log_ptr b = chosen->make(r, s, seed);
 
   const std::string& out = b->out.buf;
   bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;

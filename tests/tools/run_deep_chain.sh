@@ -27,19 +27,14 @@ awk '
     print "chain of " joins " joins on " n " vertices" > "/dev/stderr"
   }' "$tmp/in" >"$tmp/expected" || { echo "FAIL the test is not a chain"; exit 1; }
 
-failed=0 ran=0
-for p in treap_walk treap_walk_pruned sets_walk block_sweep; do
-  [ -x "$bin/$p" ] || continue
-  ran=$((ran + 1))
-  "$bin/$p" <"$tmp/in" >"$tmp/$p.out" 2>"$tmp/$p.err"
-  rc=$?
-  if [ $rc -ne 0 ]; then
-    echo "FAIL $p: exit status $rc"; head -c 2000 "$tmp/$p.err"; echo; failed=1
-  elif ! cmp -s "$tmp/expected" "$tmp/$p.out"; then
+failed=0
+. "$(dirname "$0")/run_programs.sh"
+run_programs "$bin" "$tmp/in" "$tmp"
+for p in "${passed[@]}"; do
+  if ! cmp -s "$tmp/expected" "$tmp/$p.out"; then
     echo "FAIL $p: prints [$(head -c 100 "$tmp/$p.out" | tr '\n' ' ')], want [$(tr '\n' ' ' <"$tmp/expected")]"; failed=1
   else
     echo "$p: $(cat "$tmp/$p.out")"
   fi
 done
-[ $ran -gt 0 ] || { echo "FAIL no query program in $bin"; exit 1; }
 exit $failed

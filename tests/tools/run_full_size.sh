@@ -17,15 +17,10 @@ awk 'NR > 1 && $1 == 1 { print $2, $3 }' "$tmp/in" >"$tmp/queries"
 read -r n q _ <"$tmp/in"
 echo "gen $family $seed $*: n = $n, q = $q, $(wc -l <"$tmp/queries") queries"
 
-failed=0 ran=0 first=""
-for p in treap_walk treap_walk_pruned sets_walk block_sweep; do
-  [ -x "$bin/$p" ] || continue
-  ran=$((ran + 1))
-  "$bin/$p" <"$tmp/in" >"$tmp/$p.out" 2>"$tmp/$p.err"
-  rc=$?
-  if [ $rc -ne 0 ]; then
-    echo "FAIL $p: exit status $rc"; head -c 2000 "$tmp/$p.err"; echo; failed=1; continue
-  fi
+failed=0 first=""
+. "$(dirname "$0")/run_programs.sh"
+run_programs "$bin" "$tmp/in" "$tmp"
+for p in "${passed[@]}"; do
   bad=$(paste -d ' ' "$tmp/queries" "$tmp/$p.out" | awk -v n="$n" -v want="$(wc -l <"$tmp/queries")" '
     NF != 3 { print "line " NR ": no answer"; exit }
     { x = $1; k = $2; a = $3 }
@@ -43,5 +38,4 @@ for p in treap_walk treap_walk_pruned sets_walk block_sweep; do
   fi
   echo "$p: $(wc -l <"$tmp/$p.out") answers, $(grep -vc '^-1$' "$tmp/$p.out") of them not -1"
 done
-[ $ran -gt 0 ] || { echo "FAIL no query program in $bin"; exit 1; }
 exit $failed
