@@ -8,9 +8,9 @@
 #include "cli.h"
 
 int main(int argc, char** argv) {
+  const char usage[] = "usage: io_floor < TEST\n";
   if (argc == 2 && is_help(argv[1]))
-    return print_help("io_floor",
-                      "usage: io_floor < TEST\n"
+    return print_help("io_floor", usage,
                       "\n"
                       "Reads every number of TEST as the query programs do and prints one\n"
                       "digit: the I/O floor that bench/run times beside the programs.\n"
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
                       "\n"
                       "Example:\n"
                       "  gen random 1 | io_floor\n");
-  if (argc > 1) return usage_error("io_floor", "takes no arguments", "usage: io_floor < TEST\n");
+  if (argc > 1) return usage_error("io_floor", "takes no arguments", usage);
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   long long sum = 0;

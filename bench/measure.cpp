@@ -31,7 +31,6 @@ namespace {
 const char usage_text[] = "usage: measure RUNS INPUT PROGRAM...\n";
 
 const char help_text[] =
-    "usage: measure RUNS INPUT PROGRAM...\n"
     "\n"
     "Runs every PROGRAM RUNS times with the file INPUT on standard input and\n"
     "standard output discarded, one run of each program per round, and prints\n"
@@ -101,7 +100,7 @@ sample run_once(const char* program, const char* input) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; i++)
-    if (is_help(argv[i])) return print_help("measure", help_text);
+    if (is_help(argv[i])) return print_help("measure", usage_text, help_text);
   if (argc >= 2 && argv[1][0] == '-') return usage_error("measure", "unknown option", usage_text);
   if (argc < 4) return usage_error("measure", "expected RUNS INPUT PROGRAM...", usage_text);
   int runs = parse_runs(argv[1]);

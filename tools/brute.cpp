@@ -31,7 +31,6 @@ constexpr long long max_label_cells = 1LL << 28;
 const char usage_text[] = "usage: brute < TEST\n";
 
 const char help_text[] =
-    "usage: brute < TEST\n"
     "\n"
     "Answers TEST, a test of the query programs read from standard input, by\n"
     "brute force: it keeps a labelling of the components for every version and\n"
@@ -56,7 +55,7 @@ const char help_text[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && is_help(argv[1])) return print_help("brute", help_text);
+  if (argc == 2 && is_help(argv[1])) return print_help("brute", usage_text, help_text);
   if (argc > 1)
     return usage_error("brute", (std::string("unexpected argument ") + argv[1]).c_str(), usage_text);
 

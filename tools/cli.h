@@ -21,8 +21,10 @@ inline int finish_output(const char* tool, int status) {
   return status;
 }
 
-// Prints the help text on standard output: exit 0, or 1 if it was lost.
-inline int print_help(const char* tool, const char* text) {
+// Prints the usage line(s) and the rest of the help on standard output:
+// exit 0, or 1 if it was lost.
+inline int print_help(const char* tool, const char* usage, const char* text) {
+  std::fputs(usage, stdout);
   std::fputs(text, stdout);
   return finish_output(tool, 1);
 }

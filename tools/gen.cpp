@@ -577,8 +577,6 @@ const char usage_text[] =
     "       gen --list [--long]\n";
 
 const char help_text[] =
-    "usage: gen FAMILY SEED [N|-] [Q|-]\n"
-    "       gen --list [--long]\n"
     "\n"
     "Writes one test of the query programs to standard output: the log of the\n"
     "family FAMILY drawn with SEED, the same bytes on every machine.  Every\n"
@@ -639,7 +637,7 @@ std::uint64_t name_hash(const char* s) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; i++)
-    if (is_help(argv[i])) return print_help("gen", help_text);
+    if (is_help(argv[i])) return print_help("gen", usage_text, help_text);
   if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
     bool long_form = argc == 3 && std::strcmp(argv[2], "--long") == 0;
     if (argc > 3 || (argc == 3 && !long_form)) return usage("--list takes only --long");

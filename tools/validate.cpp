@@ -14,7 +14,6 @@ namespace {
 const char usage_text[] = "usage: validate [--strict] query|split < TEST\n";
 
 const char help_text[] =
-    "usage: validate [--strict] query|split < TEST\n"
     "\n"
     "Checks TEST, read from standard input, against the input contract of the\n"
     "query programs (query) or of shuffle_split (split): whitespace-separated\n"
@@ -44,7 +43,7 @@ int main(int argc, char** argv) {
   bool strict = false;
   const char* mode = nullptr;
   for (int i = 1; i < argc; i++) {
-    if (is_help(argv[i])) return print_help("validate", help_text);
+    if (is_help(argv[i])) return print_help("validate", usage_text, help_text);
     if (std::strcmp(argv[i], "--strict") == 0) {
       strict = true;
     } else if (argv[i][0] == '-') {

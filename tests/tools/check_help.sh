@@ -2,13 +2,7 @@
 # Runs every tool of a table (see help_cases.txt) with --help and -h, and
 # with a bad call, and checks the command-line conventions.
 # usage: check_help.sh BIN_DIR SOURCE_DIR TABLE
-set -u
-bin=$1 src=$2 table=$3
-tmp=$(mktemp -d) || exit 2
-trap 'rm -rf "$tmp"' EXIT
-failed=0 ran=0
-fail() { echo "FAIL $*"; failed=1; }
-expand() { local s=${1//\$BIN/$bin}; echo "${s//\$SRC/$src}"; }
+. "$(dirname "$0")/tool_table.sh"
 while IFS='|' read -r command words bad; do
   case "$command" in ''|'#'*) continue ;; esac
   read -ra cmd <<<"$(expand "$command")"

@@ -4,13 +4,7 @@
 # say so on standard error.  With a working output each must exit 0 and
 # write something, so that the table's calls are real ones.
 # usage: check_output.sh BIN_DIR SOURCE_DIR TABLE
-set -u
-bin=$1 src=$2 table=$3
-tmp=$(mktemp -d) || exit 2
-trap 'rm -rf "$tmp"' EXIT
-failed=0 ran=0
-fail() { echo "FAIL $*"; failed=1; }
-expand() { local s=${1//\$BIN/$bin}; echo "${s//\$SRC/$src}"; }
+. "$(dirname "$0")/tool_table.sh"
 [ -w /dev/full ] || { echo "no /dev/full on this machine"; exit 1; }
 while IFS='|' read -r command input status; do
   case "$command" in ''|'#'*) continue ;; esac
