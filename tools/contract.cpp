@@ -70,10 +70,13 @@ class reader {
  public:
   explicit reader(bool strict) : strict_(strict) {}
 
-  // Reads the next number, named by `what`.  In the strict layout the
+  // Reads the next number, named by `what`, which must lie in lo .. hi
+  // (`hi_name` names hi in the message, if given).  In the strict layout the
   // number must start right here and be followed by one space, or by LF
-  // when it is the last of its line (`ends_line`).
-  long long next(const place& what, bool ends_line) {
+  // when it is the last of its line (`ends_line`).  Its breaches are
+  // reported in the order of the bytes: form, range, then what follows it.
+  long long next(const place& what, bool ends_line, long long lo = INT32_MIN, long long hi = INT32_MAX,
+                 const std::string* hi_name = nullptr) {
     int c = strict_ ? peek() : skip_space();
     if (strict_ && c != EOF && is_space(c)) layout("expected " + what.str() + ", found " + describe(c));
     token_++;
@@ -101,11 +104,16 @@ class reader {
         if (value <= UINT32_MAX) value = value * 10 + static_cast<unsigned>(c - '0');
       }
     }
-    std::string shown = printable(text) + (cut ? "..." : "");
+    auto shown = [&] { return printable(text) + (cut ? "..." : ""); };
     if (!canonical || digits == 0)
-      throw violation(where(what) + ": '" + shown + "' is not an integer in canonical decimal form");
+      throw violation(where(what) + ": '" + shown() + "' is not an integer in canonical decimal form");
     if (value > (negative ? 2147483648ULL : 2147483647ULL))
-      throw violation(where(what) + ": " + shown + " is outside the 32-bit signed range");
+      throw violation(where(what) + ": " + shown() + " is outside the 32-bit signed range");
+    long long v = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+    if (v < lo) throw violation(where(what) + ": " + std::to_string(v) + " is below " + std::to_string(lo));
+    if (v > hi)
+      throw violation(where(what) + ": " + std::to_string(v) + " is above " +
+                      (hi_name ? *hi_name : std::to_string(hi)));
     if (strict_) {
       if (ends_line && c != '\n')
         layout("expected a line feed (LF) ending line " + std::to_string(line_) + " after " + what.str() +
@@ -116,7 +124,7 @@ class reader {
         layout("expected a single space after " + what.str() + ", found " + describe(c));
       if (c != EOF) advance();
     }
-    return negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+    return v;
   }
 
   // Fails unless nothing (only whitespace, outside the strict layout) is left.
@@ -173,25 +181,13 @@ class reader {
   long long line_ = 1, column_ = 1, byte_ = 0;
 };
 
-void in_range(const reader& in, const place& what, long long value, long long lo, long long hi,
-              const std::string& lo_name, const std::string& hi_name) {
-  if (value < lo) throw violation(in.where(what) + ": " + std::to_string(value) + " is below " + lo_name);
-  if (value > hi) throw violation(in.where(what) + ": " + std::to_string(value) + " is above " + hi_name);
-}
-
-void in_range(const reader& in, const place& what, long long value, long long lo, long long hi) {
-  in_range(in, what, value, lo, hi, std::to_string(lo), std::to_string(hi));
-}
-
 }  // namespace
 
 query_test read_query(bool strict, bool any_k) {
   reader in(strict);
   query_test t;
-  long long n = in.next({"n"}, false);
-  in_range(in, {"n"}, n, 0, max_n);
-  long long q = in.next({"q"}, false);
-  in_range(in, {"q"}, q, 0, max_q);
+  long long n = in.next({"n"}, false, 0, max_n);
+  long long q = in.next({"q"}, false, 0, max_q);
   t.n = static_cast<int>(n), t.q = static_cast<int>(q);
   t.group = static_cast<int>(in.next({"group"}, true));
   t.ops.reserve(static_cast<std::size_t>(q));
@@ -200,23 +196,17 @@ query_test read_query(bool strict, bool any_k) {
     long long code = in.next({"code", "operation", i, q}, false);
     auto field = [&](const char* name, const char* kind) { return place{name, "operation", i, q, kind, code}; };
     auto vertex = [&](const place& what, bool ends_line) {
-      long long v = in.next(what, ends_line);
-      in_range(in, what, v, 1, n, "1", n_bound);
-      return v;
+      return static_cast<int>(in.next(what, ends_line, 1, n, &n_bound));
     };
     op o{static_cast<int>(code), 0, 0};
     if (code == 1) {
-      o.a = static_cast<int>(vertex(field("x", "query"), false));
-      long long k = in.next(field("k", "query"), true);
-      if (!any_k) in_range(in, field("k", "query"), k, 1, INT32_MAX);
-      o.b = static_cast<int>(k);
+      o.a = vertex(field("x", "query"), false);
+      o.b = static_cast<int>(in.next(field("k", "query"), true, any_k ? INT32_MIN : 1));
     } else if (code == 2) {
-      o.a = static_cast<int>(vertex(field("x", "join"), false));
-      o.b = static_cast<int>(vertex(field("y", "join"), true));
+      o.a = vertex(field("x", "join"), false);
+      o.b = vertex(field("y", "join"), true);
     } else {
-      long long j = in.next(field("j", "return"), true);
-      in_range(in, field("j", "return"), j, 0, max_j);
-      o.a = static_cast<int>(j);
+      o.a = static_cast<int>(in.next(field("j", "return"), true, 0, max_j));
     }
     t.ops.push_back(o);
   }
@@ -226,8 +216,7 @@ query_test read_query(bool strict, bool any_k) {
 
 void read_split(bool strict) {
   reader in(strict);
-  long long n = in.next({"n"}, false);
-  in_range(in, {"n"}, n, 0, max_split_n);
+  long long n = in.next({"n"}, false, 0, max_split_n);
   in.next({"k"}, false);
   in.next({"g"}, true);
   for (long long i = 1; i <= n; i++) in.next({"", "element", i, n}, i == n);
