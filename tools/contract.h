@@ -22,7 +22,7 @@
 // named by the byte where it happens: line, column and byte, from 1.
 //
 // Verified by the tables of tests/validate (validate and brute read the same
-// cases) and by every family of gen in both modes.
+// cases) and by every family of gen, in the strict layout.
 #pragma once
 
 #include <stdexcept>
