@@ -55,6 +55,8 @@ void usage(std::FILE* to) {
       "  split         shuffle_split's task: any valid split of the input's array,\n"
       "                or -1 exactly when the array has none\n"
       "\n"
+      "  -h, --help    print this help\n"
+      "\n"
       "Exit status: 42 accepted, 43 wrong answer (the reason is also printed on\n"
       "standard output), 1 judge error, 2 usage error (both explained on standard\n"
       "error).  Whitespace between tokens is free.\n"

@@ -47,6 +47,7 @@ void usage(std::FILE* to) {
       "                  twice the cpu limit plus one second; 0 for none)\n"
       "  --as MIB        RLIMIT_AS, the address-space limit (default: none)\n"
       "  --stack MIB     RLIMIT_STACK (default: as inherited)\n"
+      "  -h, --help      print this help\n"
       "\n"
       "Example:\n"
       "  run-limited --cpu 2 --as 256 res treap_walk < 01.in > out; cat res\n",
