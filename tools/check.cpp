@@ -26,46 +26,39 @@
 
 #include "check/split.h"
 #include "check/tokens.h"
+#include "cli.h"
+#include "contract.h"
 
 namespace {
 
 constexpr int ACCEPTED = 42;
 constexpr int WRONG_ANSWER = 43;
 constexpr int JUDGE_ERROR = 1;
-constexpr int USAGE_ERROR = 2;
 
-// The largest n of a split task's input.
-constexpr std::int64_t MAX_SPLIT_N = 200222;
+const char usage_text[] = "usage: check INPUT ANSWER FEEDBACK_DIR query|split < OUTPUT\n";
 
-const char* const usage_line = "usage: check INPUT ANSWER FEEDBACK_DIR query|split < OUTPUT";
-
-void usage(std::FILE* to) {
-  std::fprintf(to, "%s\n", usage_line);
-  if (to != stdout) return;
-  std::fputs(
-      "\n"
-      "Judges one output of a program, read from standard input, as the output\n"
-      "validator of a problem package does.\n"
-      "\n"
-      "  INPUT         the test's input file\n"
-      "  ANSWER        the test's answer file\n"
-      "  FEEDBACK_DIR  an existing folder; judgemessage.txt there gets the reason\n"
-      "  query         the answers of the query programs: the answer file's\n"
-      "                integers, token by token, in canonical form\n"
-      "  split         shuffle_split's task: any valid split of the input's array,\n"
-      "                or -1 exactly when the array has none\n"
-      "\n"
-      "  -h, --help    print this help\n"
-      "\n"
-      "Exit status: 42 accepted, 43 wrong answer (the reason is also printed on\n"
-      "standard output), 1 judge error, 2 usage error (both explained on standard\n"
-      "error).  Whitespace between tokens is free.\n"
-      "\n"
-      "Example:\n"
-      "  build/release/bin/shuffle_split < t/split/01.in > out\n"
-      "  mkdir -p fb && check t/split/01.in t/split/01.ans fb/ split < out; echo $?\n",
-      to);
-}
+const char help_text[] =
+    "\n"
+    "Judges one output of a program, read from standard input, as the output\n"
+    "validator of a problem package does.\n"
+    "\n"
+    "  INPUT         the test's input file\n"
+    "  ANSWER        the test's answer file\n"
+    "  FEEDBACK_DIR  an existing folder; judgemessage.txt there gets the reason\n"
+    "  query         the answers of the query programs: the answer file's\n"
+    "                integers, token by token, in canonical form\n"
+    "  split         shuffle_split's task: any valid split of the input's array,\n"
+    "                or -1 exactly when the array has none\n"
+    "\n"
+    "  -h, --help    print this help\n"
+    "\n"
+    "Exit status: 42 accepted, 43 wrong answer (the reason is also printed on\n"
+    "standard output), 1 judge error, 2 usage error (both explained on standard\n"
+    "error).  Whitespace between tokens is free.\n"
+    "\n"
+    "Example:\n"
+    "  build/release/bin/shuffle_split < t/split/01.in > out\n"
+    "  mkdir -p fb && check t/split/01.in t/split/01.ans fb/ split < out; echo $?\n";
 
 [[noreturn]] void judge_error(const std::string& message) {
   std::fprintf(stderr, "check: judge error: %s\n", message.c_str());
@@ -90,21 +83,6 @@ std::FILE* open_file(const char* path, const char* what) {
   std::FILE* f = std::fopen(path, "rb");
   if (!f) judge_error(std::string("cannot read the ") + what + " file " + path + ": " + std::strerror(errno));
   return f;
-}
-
-// Reads one number of a judge's file (the input or the answer file), which
-// must be a canonical integer within [lo, hi].
-std::int64_t file_number(check::token_reader& r, const char* file, const char* what, std::int64_t lo,
-                         std::int64_t hi) {
-  const check::token t = r.next();
-  if (r.failed()) judge_error(std::string("read error in the ") + file + " file");
-  if (t.end) judge_error(std::string("the ") + file + " file ends before " + what);
-  const check::integer v = check::parse_integer(t);
-  if (!v.in_range || v.value < lo || v.value > hi)
-    judge_error(std::string("the ") + file + " file's " + what + " (token " + std::to_string(r.count()) +
-                ") is '" + t.shown() + "', not an integer in [" + std::to_string(lo) + ", " +
-                std::to_string(hi) + "]");
-  return v.value;
 }
 
 // The next token of the output, after checking that reading did not fail.
@@ -160,12 +138,13 @@ void expect_end(check::token_reader& out, const std::string& after) {
 }
 
 [[noreturn]] void judge_split(std::FILE* input_file, std::FILE* answer_file) {
-  check::token_reader in(input_file);
-  const std::int64_t n = file_number(in, "input", "n", 0, MAX_SPLIT_N);
-  file_number(in, "input", "k", INT32_MIN, INT32_MAX);
-  file_number(in, "input", "g", INT32_MIN, INT32_MAX);
-  std::vector<int> values(static_cast<std::size_t>(n));
-  for (int& v : values) v = static_cast<int>(file_number(in, "input", "array", INT32_MIN, INT32_MAX));
+  std::vector<int> values;
+  try {
+    values = contract::read_split(false, input_file);
+  } catch (const contract::violation& v) {
+    judge_error(std::string("the input file is not a test of the split task: ") + v.what());
+  }
+  const std::int64_t n = static_cast<std::int64_t>(values.size());
 
   // Only whether the answer file found a split matters; its split may be any.
   check::token_reader answer(answer_file);
@@ -213,21 +192,12 @@ void expect_end(check::token_reader& out, const std::string& after) {
 
 int main(int argc, char** argv) {
   for (int a = 1; a < argc; a++)
-    if (!std::strcmp(argv[a], "--help") || !std::strcmp(argv[a], "-h")) {
-      usage(stdout);
-      return 0;
-    }
-  if (argc != 5) {
-    usage(stderr);
-    std::fprintf(stderr, "check: want 4 arguments, got %d\n", argc - 1);
-    return USAGE_ERROR;
-  }
+    if (is_help(argv[a])) return print_help("check", usage_text, help_text);
+  if (argc != 5)
+    return usage_error("check", ("want 4 arguments, got " + std::to_string(argc - 1)).c_str(), usage_text);
   const std::string mode = argv[4];
-  if (mode != "query" && mode != "split") {
-    usage(stderr);
-    std::fprintf(stderr, "check: unknown MODE '%s' (query or split)\n", argv[4]);
-    return USAGE_ERROR;
-  }
+  if (mode != "query" && mode != "split")
+    return usage_error("check", ("unknown MODE '" + mode + "', expected query or split").c_str(), usage_text);
   feedback_dir = argv[3];
   if (feedback_dir.empty() || feedback_dir.back() != '/') feedback_dir += '/';
   std::FILE* input_file = open_file(argv[1], "input");

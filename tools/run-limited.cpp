@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+#include "cli.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -29,39 +31,33 @@
 
 namespace {
 
-const char* const usage_line =
-    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--stack MIB] RESULT_FILE PROGRAM [ARG...]";
+const char usage_text[] =
+    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--stack MIB] RESULT_FILE PROGRAM [ARG...]\n";
 
-void usage(std::FILE* to) {
-  std::fprintf(to, "%s\n", usage_line);
-  if (to != stdout) return;
-  std::fputs(
-      "\n"
-      "Runs PROGRAM with the given limits and writes what it used to RESULT_FILE:\n"
-      "'exit CODE', 'signal NUMBER' or 'wall' (killed by the wall-clock guard),\n"
-      "then 'cpu SECONDS maxrss KIB wall SECONDS'.\n"
-      "\n"
-      "  --cpu SECONDS   processor time limit; RLIMIT_CPU is set to its whole\n"
-      "                  seconds plus one (the caller compares the time used)\n"
-      "  --wall SECONDS  kill the program after this much real time (default:\n"
-      "                  twice the cpu limit plus one second; 0 for none)\n"
-      "  --as MIB        RLIMIT_AS, the address-space limit (default: none)\n"
-      "  --stack MIB     RLIMIT_STACK (default: as inherited)\n"
-      "  -h, --help      print this help\n"
-      "\n"
-      "Example:\n"
-      "  run-limited --cpu 2 --as 256 res treap_walk < 01.in > out; cat res\n",
-      to);
-}
+const char help_text[] =
+    "\n"
+    "Runs PROGRAM with the given limits and writes what it used to RESULT_FILE:\n"
+    "'exit CODE', 'signal NUMBER' or 'wall' (killed by the wall-clock guard),\n"
+    "then 'cpu SECONDS maxrss KIB wall SECONDS'.\n"
+    "\n"
+    "  --cpu SECONDS   processor time limit; RLIMIT_CPU is set to its whole\n"
+    "                  seconds plus one (the caller compares the time used)\n"
+    "  --wall SECONDS  kill the program after this much real time (default:\n"
+    "                  twice the cpu limit plus one second; 0 for none)\n"
+    "  --as MIB        RLIMIT_AS, the address-space limit (default: none)\n"
+    "  --stack MIB     RLIMIT_STACK (default: as inherited)\n"
+    "  -h, --help      print this help\n"
+    "\n"
+    "Example:\n"
+    "  run-limited --cpu 2 --as 256 res treap_walk < 01.in > out; cat res\n";
 
 double number(const char* s, const char* what) {
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(s, &end);
   if (!*s || *end || errno || !(v >= 0) || v > 1e7) {
-    usage(stderr);
-    std::fprintf(stderr, "run-limited: %s wants a number of at least 0, not '%s'\n", what, s);
-    std::exit(2);
+    std::exit(usage_error("run-limited", (std::string(what) + " wants a number of at least 0, not '" + s + "'").c_str(),
+                          usage_text));
   }
   return v;
 }
@@ -98,29 +94,16 @@ int main(int argc, char** argv) {
   int a = 1;
   for (; a < argc && argv[a][0] == '-'; a += 2) {
     const std::string opt = argv[a];
-    if (opt == "--help" || opt == "-h") {
-      usage(stdout);
-      return 0;
-    }
-    if (a + 1 >= argc) {
-      usage(stderr);
-      std::fprintf(stderr, "run-limited: %s wants a value\n", argv[a]);
-      return 2;
-    }
+    if (is_help(argv[a])) return print_help("run-limited", usage_text, help_text);
+    if (a + 1 >= argc) return usage_error("run-limited", (opt + " wants a value").c_str(), usage_text);
     if (opt == "--cpu") cpu = number(argv[a + 1], "--cpu");
     else if (opt == "--wall") wall = number(argv[a + 1], "--wall");
     else if (opt == "--as") as = number(argv[a + 1], "--as");
     else if (opt == "--stack") stack = number(argv[a + 1], "--stack");
-    else {
-      usage(stderr);
-      std::fprintf(stderr, "run-limited: unknown option %s\n", argv[a]);
-      return 2;
-    }
+    else
+      return usage_error("run-limited", ("unknown option " + opt).c_str(), usage_text);
   }
-  if (argc - a < 2) {
-    usage(stderr);
-    return 2;
-  }
+  if (argc - a < 2) return usage_error("run-limited", "want RESULT_FILE and PROGRAM", usage_text);
   const char* result_path = argv[a];
   char** program = argv + a + 1;
   if (wall < 0) wall = cpu > 0 ? 2 * cpu + 1 : 0;
