@@ -7,7 +7,7 @@
 // child forked from this small process (not from judge's Python, whose own
 // resident memory the kernel would count into the child's peak), with
 // RLIMIT_CPU set to the whole seconds of the time limit plus one, optionally
-// RLIMIT_AS and RLIMIT_STACK, in a process group of its own that is killed
+// RLIMIT_AS, RLIMIT_STACK and RLIMIT_FSIZE, in a process group of its own that is killed
 // when the wall-clock guard runs out.  RESULT_FILE gets one line:
 //   exit CODE | signal NUMBER | wall, then cpu SECONDS maxrss KIB wall SECONDS
 // Exit status 0 when the program ran (whatever it did), 1 when it could not
@@ -32,7 +32,8 @@
 namespace {
 
 const char usage_text[] =
-    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--stack MIB] RESULT_FILE PROGRAM [ARG...]\n";
+    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--stack MIB] [--fsize MIB]\n"
+    "                   RESULT_FILE PROGRAM [ARG...]\n";
 
 const char help_text[] =
     "\n"
@@ -46,6 +47,8 @@ const char help_text[] =
     "                  twice the cpu limit plus one second; 0 for none)\n"
     "  --as MIB        RLIMIT_AS, the address-space limit (default: none)\n"
     "  --stack MIB     RLIMIT_STACK (default: as inherited)\n"
+    "  --fsize MIB     RLIMIT_FSIZE, the largest file the program may write, its\n"
+    "                  output included (default: none)\n"
     "  -h, --help      print this help\n"
     "\n"
     "Example:\n"
@@ -90,7 +93,7 @@ double now() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double cpu = 0, wall = -1, as = 0, stack = 0;
+  double cpu = 0, wall = -1, as = 0, stack = 0, fsize = 0;
   int a = 1;
   for (; a < argc && argv[a][0] == '-'; a += 2) {
     const std::string opt = argv[a];
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     else if (opt == "--wall") wall = number(argv[a + 1], "--wall");
     else if (opt == "--as") as = number(argv[a + 1], "--as");
     else if (opt == "--stack") stack = number(argv[a + 1], "--stack");
+    else if (opt == "--fsize") fsize = number(argv[a + 1], "--fsize");
     else
       return usage_error("run-limited", ("unknown option " + opt).c_str(), usage_text);
   }
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
     if (cpu > 0) set_limit(RLIMIT_CPU, static_cast<rlim_t>(std::floor(cpu)) + 1);
     if (as > 0) set_limit(RLIMIT_AS, static_cast<rlim_t>(as * 1024 * 1024));
     if (stack > 0) set_limit(RLIMIT_STACK, static_cast<rlim_t>(stack * 1024 * 1024));
+    if (fsize > 0) set_limit(RLIMIT_FSIZE, static_cast<rlim_t>(fsize * 1024 * 1024));
     execvp(program[0], program);
     // Tell the parent that nothing ran: the error number on the pipe.
     const int e = errno;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # judge's verdicts on tiny hand-made solutions, filed by the verdict each
 # must get (solutions/<verdict folder>/): one right, one wrong, one that
-# crashes, one that spins, one that sleeps, one that takes 200 MiB; every
-# expectation must be met.  Then what must not be a verdict: a source that
-# does not compile, an answer file check cannot read, a missing test folder,
-# and an expectation that is not met.
+# crashes, one that spins, one that sleeps, one that takes 200 MiB, one that
+# prints for ever; every expectation must be met.  Then what must not be a
+# verdict: a source that does not compile, an answer file check cannot read,
+# a missing test folder, and an expectation that is not met.
 # usage: check_judge.sh BIN_DIR FIXTURE_DIR
 set -u
 bin=$1 dir=$2
@@ -15,19 +15,20 @@ fail() { echo "FAIL: $*"; failed=1; }
 s=$dir/solutions
 
 "$bin/judge" -t 0.5 -m 100 -j 4 --task query --report "$tmp/report.md" "$dir/set" \
-  "$s"/accepted/echo_sample.cpp "$s"/wrong_answer/off_by_one.cpp "$s"/run_time_error/crash.cpp \
+  "$s"/accepted/echo_sample.cpp "$s"/wrong_answer/off_by_one.cpp "$s"/run_time_error/crash.cpp "$s"/run_time_error/chatter.cpp \
   "$s"/time_limit_exceeded/spin.cpp "$s"/time_limit_exceeded/sleep.sh "$s"/memory_limit_exceeded/hog.cpp \
   treap_walk=AC shuffle_split=AC >"$tmp/out" 2>"$tmp/err"
 rc=$?
 [ $rc -eq 0 ] || fail "judge on the fixture: exit $rc; $(cat "$tmp/out" "$tmp/err")"
 # The summary rows: solution, verdict, expectation.
-for want in "echo_sample AC AC: met" "off_by_one WA WA: met" "crash RTE RTE: met" "spin TLE TLE: met" \
+for want in "echo_sample AC AC: met" "off_by_one WA WA: met" "crash RTE RTE: met" "chatter RTE RTE: met" "spin TLE TLE: met" \
   "sleep.sh TLE TLE: met" "hog MLE MLE: met" "treap_walk AC AC: met" "shuffle_split AC AC: met"; do
   read -r name verdict expect <<<"$want"
   grep -Eq "^$name +$verdict +$expect" "$tmp/out" || fail "no summary row '$want' in: $(cat "$tmp/out")"
   grep -q "^| $name | $verdict | $expect |" "$tmp/report.md" || fail "no Markdown row for '$want'"
 done
 grep -q "^| split/01 |" "$tmp/report.md" || fail "the report has no row of the split test"
+grep -q "judge: chatter 01: RTE .*output limit of 64 MiB exceeded" "$tmp/err" || fail "chatter: no output limit"
 # The spinner is stopped by its processor-time limit well before the guard.
 grep -q "judge: sleep.sh 01: TLE .*killed by the wall-clock guard" "$tmp/err" || fail "sleep.sh: no wall-clock TLE"
 

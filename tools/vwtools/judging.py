@@ -4,17 +4,23 @@ The run goes through run-limited (which measures processor time and peak
 resident memory of the program alone) and the output through check, in the
 mode of the test's task.  The verdict, in this order of precedence:
 TLE (processor time above the limit, or killed by the wall-clock guard),
-MLE (peak resident memory above the limit), RTE (killed by a signal or a
-non-zero exit status), then check's AC or WA.  Anything that keeps a test
+MLE (peak resident memory above the limit), RTE (killed by a signal, a
+non-zero exit status, or more than OUTPUT_LIMIT_MIB of output), then
+check's AC or WA.  Anything that keeps a test
 from being judged (run-limited or check failing, a file that cannot be
 written) raises JudgeError: a fault of the judge, never a verdict.
 """
 
 import os
+import signal
 import subprocess
 from dataclasses import dataclass
 
 VERDICTS = ("AC", "WA", "TLE", "MLE", "RTE")
+# The largest output (and standard error) a solution may write; far above
+# the largest right output of either task (about 4 MB), and it keeps a
+# solution that prints for ever from filling the disk.
+OUTPUT_LIMIT_MIB = 64
 CHECK_ACCEPTED, CHECK_WRONG = 42, 43
 
 
@@ -56,7 +62,7 @@ def judge_one(bin_dir, command, test, limits, work):
     """Runs command (a list) on test in the folder work; returns an Outcome."""
     os.makedirs(work, exist_ok=True)
     out, err, result = (os.path.join(work, n) for n in ("output", "stderr", "result"))
-    run = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.time_s)]
+    run = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.time_s), "--fsize", str(OUTPUT_LIMIT_MIB)]
     if limits.address_space:
         run += ["--as", str(limits.memory_mib)]
     try:
@@ -67,10 +73,12 @@ def judge_one(bin_dir, command, test, limits, work):
     if done.returncode != 0:
         raise JudgeError(f"{test.name}: run-limited failed: {_tail(err)}")
     kind, time_s, memory_mib = _read_result(result)
-    if kind == "wall" or time_s > limits.time_s or kind == "signal 24":  # 24: SIGXCPU
+    if kind == "wall" or time_s > limits.time_s or kind == f"signal {int(signal.SIGXCPU)}":
         return Outcome("TLE", time_s, memory_mib, "killed by the wall-clock guard" if kind == "wall" else "")
     if memory_mib > limits.memory_mib:
         return Outcome("MLE", time_s, memory_mib, "")
+    if kind == f"signal {int(signal.SIGXFSZ)}":
+        return Outcome("RTE", time_s, memory_mib, f"output limit of {OUTPUT_LIMIT_MIB} MiB exceeded")
     if kind != "exit 0":
         return Outcome("RTE", time_s, memory_mib, f"{kind}; {_tail(err)}".rstrip("; "))
     feedback = os.path.join(work, "feedback") + os.sep
