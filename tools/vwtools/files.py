@@ -31,6 +31,7 @@ def replace(path, data):
         raise ToolError(f"cannot write {path}: {e.strerror}")
     try:
         with os.fdopen(fd, "wb") as f:
+            os.fchmod(fd, 0o666 & ~_umask())
             f.write(data)
             f.flush()
             os.fsync(f.fileno())
@@ -41,6 +42,12 @@ def replace(path, data):
         except OSError:
             pass
         raise ToolError(f"cannot write {path}: {e.strerror}")
+
+
+def _umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
 
 
 def check_dir_writable(folder, what):
