@@ -23,9 +23,8 @@ with tempfile.TemporaryDirectory(prefix="check_cli.") as work:
         argv = command.replace("{tmp}", tmp).replace("{missing}", os.path.join(tmp, "no", "x")).split()
         tool = argv[0]
         argv[0] = os.path.join(source if "/" in tool else bin_dir, tool)
-        if "/" not in tool:
-            argv[1:1] = ["--bin", bin_dir] if tool in ("stress", "make-tests") and \
-                "--help" not in argv and "-h" not in argv else []
+        if "--help" not in argv and "-h" not in argv:
+            argv[1:1] = ["--bin", bin_dir]
         r = subprocess.run(argv, capture_output=True, text=True, stdin=subprocess.DEVNULL,
                            cwd=tmp, timeout=240)
         got = r.stdout if stream == "out" else r.stderr
@@ -34,7 +33,7 @@ with tempfile.TemporaryDirectory(prefix="check_cli.") as work:
             problems.append(f"exit status {r.returncode}, wanted {status}")
         if text not in got:
             problems.append(f"std{stream} lacks '{text}'")
-        name = os.path.basename(tool)
+        name = tool
         if status == "0" and ("-h" in argv or "--help" in argv):
             for must in (f"usage: {name}", "example:"):
                 if must not in r.stdout:
