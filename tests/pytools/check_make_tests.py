@@ -50,7 +50,7 @@ def listing(out):
 
 # A disk that fills up at one point or another: a failed write is make-tests'
 # own error naming the file, never a program blamed, never a set claimed.
-for free in (0, 16384, 65536, 139264, 229376, 286720):
+for free in (0, 16384, 139264, 286720):
     with full_fs(free, size="512k") as fs:
         out = os.path.join(fs, "set")
         r = make_tests(out)

@@ -14,6 +14,7 @@ there; any other file is the setter's, never listed and never removed.
 Writers of other layouts (a problem package) take the rows that build()
 returns: each has its name, its kind, how it was made and its two files.
 """
+import concurrent.futures
 import hashlib
 import os
 import shutil
@@ -75,8 +76,9 @@ class Test:
     is described in tests.txt, a maker of its input, whether brute checks
     it.  build() fills in data and answer."""
 
-    def __init__(self, kind, how, make, brute=False):
+    def __init__(self, kind, how, make, brute=False, added=False):
         self.kind, self.how, self.make, self.brute = kind, how, make, brute
+        self.added = added
         self.name = self.data = self.answer = None
 
 
@@ -134,9 +136,9 @@ def plan(bin_dir, families, sample, quick, seeds=None, added=(), added_split=())
     """Every test of the set, in order; names are given by position."""
     queries = [Test("query", "samples/walkthrough.in (the walkthrough)", read_input(sample), True)]
     queries += [gen_test(bin_dir, args, brute) for args, brute in query_rows(families, quick, seeds)]
-    queries += [Test("query", f"added {p}", read_input(p), None) for p in added]
+    queries += [Test("query", f"added {p}", read_input(p), None, True) for p in added]
     splits = [Test("split", how, make) for how, make in SPLIT_ROWS[:SPLIT_QUICK if quick else None]]
-    splits += [Test("split", f"added {p}", read_input(p)) for p in added_split]
+    splits += [Test("split", f"added {p}", read_input(p), added=True) for p in added_split]
     for i, t in enumerate(queries, 1):
         t.name = f"{i:02d}"
     for i, t in enumerate(splits, 1):
@@ -225,9 +227,35 @@ def check_destination(out, force):
     return own or set()
 
 
-def build(out, tests, bin_dir, old_own, log):
-    """Makes, checks and writes every test; returns the tests."""
+def write_test(t, put, listing, log):
+    put(t.name + ".in", t.data)
+    put(t.name + ".ans", t.answer)
+    t.data = None  # the full set need not stay in memory
+    listing.append(f"{t.name}: {t.how}\n")
+    log(f"{t.name} {t.how}")
+
+
+def prepare(bin_dir, t):
+    """Makes, validates and answers one test."""
+    if not t.added:
+        t.data = t.make()
+        validate(bin_dir, t)
+    t.answer = answer(bin_dir, t)
+    return t
+
+
+def build(out, tests, bin_dir, old_own, log, jobs=1):
+    """Makes, checks and writes every test; returns the tests.  The setter's
+    tests are read and validated first, and the folders of the set made, so
+    that a bad test or a file in the way stops the build before the long
+    part."""
+    for t in tests:
+        if t.added:
+            t.data = t.make()
+            validate(bin_dir, t)
     files.mkdirs(out)
+    for sub in sorted({os.path.dirname(t.name) for t in tests} - {""}):
+        files.mkdirs(os.path.join(out, sub))
     try:
         stage = tempfile.mkdtemp(prefix=STAGING, dir=out)
     except OSError as e:
@@ -242,15 +270,12 @@ def build(out, tests, bin_dir, old_own, log):
             written[rel] = hashlib.sha256(data).hexdigest()
 
         listing = []
-        for t in tests:
-            t.data = t.make()
-            validate(bin_dir, t)
-            t.answer = answer(bin_dir, t)
-            put(t.name + ".in", t.data)
-            put(t.name + ".ans", t.answer)
-            t.data = None  # the full set need not stay in memory
-            listing.append(f"{t.name}: {t.how}\n")
-            log(f"{t.name} {t.how}")
+        # Tests are made jobs at a time and written in order, so the first
+        # failing test in order is the one reported.
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            for i in range(0, len(tests), jobs):
+                for t in pool.map(lambda t: prepare(bin_dir, t), tests[i:i + jobs]):
+                    write_test(t, put, listing, log)
         put(LISTING, "".join(listing).encode())
         for rel in sorted(written):
             target = os.path.join(out, rel)
