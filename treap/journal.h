@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-template <class T, std::size_t CHUNK = std::size_t(1) << 15>
+template <class T, std::size_t CHUNK = ((std::size_t(1) << 18) - 16) / sizeof(T)>
 class journal {
  public:
   std::size_t size() const { return chunk_ * CHUNK + static_cast<std::size_t>(top_ - begin_); }
