@@ -10,7 +10,6 @@
 // A record names a field by its place among the ints of the block, so a node
 // must be six ints and nothing else.
 static_assert(std::is_standard_layout_v<treap> && sizeof(treap) == 6 * sizeof(int));
-static_assert((MAXN + 1) * std::size_t(node_ints) <= 0xffffffffu);
 
 // The nodes, one per vertex in vertex order after the null node, in one
 // static block, so that they cost no heap call and lie side by side; never
@@ -45,7 +44,7 @@ void set_cell(int& cell, int value) {
   cell = value;
 }
 
-void restore(const record& r) { field_at(r.at) = r.old; }
+void restore(const record& r) { field_at(r.at()) = r.old(); }
 
 }  // namespace
 

@@ -11,10 +11,11 @@
 // a link, to ops2.  Rolling back to an undo mark replays both journals newest
 // first, so the forest returns to exactly its state at the mark.
 //
-// A record is 8 bytes: the field's place in the block, counted in ints from
+// A record is 6 bytes: the field's place in the block, counted in ints from
 // its start (node * 6 + the field's position in the node), and the old value.
-// Nodes are 24 bytes.  Node numbers in place of pointers halve both, and the
-// journals are nearly all the memory the treap programs use.
+// A node is 24 bytes.  With pointers they took 16 and 40 bytes, and the
+// journals are nearly all the memory that the treap programs use: a chain of
+// 500553 joins journals 36 million records.
 //
 // Cost: unite() of treaps of sizes m <= n is expected O(m log(n/m + 1)) and
 // journals that many records; get_root() and get_kth() are O(depth), expected
@@ -41,13 +42,33 @@ struct treap {
   int parent;
 };
 
-// One journal record: field `at` of the node block held `old` before a write.
-struct record {
-  unsigned at;
-  int old;
-};
-
 constexpr unsigned node_ints = sizeof(treap) / sizeof(int);
+
+// One journal record: field at() of the node block held old() before a
+// write.  A place is below 2^22 and a value (a size or a node number) below
+// 2^20, so both go into one 48-bit word, the place in its low 22 bits, kept
+// in three 16-bit parts.
+class record {
+ public:
+  static constexpr unsigned place_bits = 22;
+
+  record() = default;
+  record(unsigned at, int old) {
+    assert(at < 1u << place_bits && old >= 0 && old < 1 << (48 - place_bits));
+    std::uint64_t v = at | std::uint64_t(static_cast<unsigned>(old)) << place_bits;
+    w_[0] = static_cast<std::uint16_t>(v);
+    w_[1] = static_cast<std::uint16_t>(v >> 16);
+    w_[2] = static_cast<std::uint16_t>(v >> 32);
+  }
+  unsigned at() const { return static_cast<unsigned>(word() & ((1u << place_bits) - 1)); }
+  int old() const { return static_cast<int>(word() >> place_bits); }
+
+ private:
+  std::uint64_t word() const { return w_[0] | std::uint64_t(w_[1]) << 16 | std::uint64_t(w_[2]) << 32; }
+  std::uint16_t w_[3];
+};
+static_assert(sizeof(record) == 6);
+static_assert((MAXN + 1) * std::uint64_t(node_ints) <= 1u << record::place_bits);
 
 // nodes[0] is null; nodes[1 .. n] are the vertices' nodes.
 extern treap nodes[MAXN + 1];

@@ -6,7 +6,8 @@
 // its peak number of records, and growing it never needs the old and the new
 // storage at once (as a doubling array would, for a moment three times the
 // records).  Chunks are kept across unwinds, so once the journal has reached
-// its peak, appending allocates nothing.
+// its peak, appending allocates nothing.  A chunk is a little under 256 KiB,
+// so that with the heap's own header it fills whole pages.
 //
 // Cost: push_back and the replay of one record are O(1); no allocation after
 // the peak.  Verified by its unit test (unwinds across chunk borders) and by

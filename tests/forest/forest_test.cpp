@@ -32,7 +32,7 @@ change decode(const record& r) {
   static const char* const names[] = {"size", "key", "priority", "left", "right", "parent"};
   static_assert(sizeof names / sizeof names[0] == node_ints);
   static_assert(offsetof(treap, size) == 0 && offsetof(treap, parent) == 5 * sizeof(int));
-  return {static_cast<int>(r.at / node_ints), names[r.at % node_ints], r.old};
+  return {static_cast<int>(r.at() / node_ints), names[r.at() % node_ints], r.old()};
 }
 
 std::vector<change> changes(const journal<record>& j) {
