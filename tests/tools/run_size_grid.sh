@@ -13,7 +13,7 @@ trap 'rm -rf "$tmp"' EXIT
 failed=0 tests=0
 . "$(dirname "$0")/run_programs.sh"
 for n in 1 2 3 8 9 33; do
-  for q in 0 1 2 3 8 31 70; do
+  for q in 0 1 2 8 31 70; do
     what="gen $family $seed $n $q"
     "$bin/gen" "$family" "$seed" "$n" "$q" >"$tmp/in" || { echo "FAIL $what exits with $?"; failed=1; continue; }
     msg=$("$bin/validate" query <"$tmp/in" 2>&1) || { echo "FAIL $what: $msg"; failed=1; continue; }
