@@ -6,7 +6,7 @@ so is one given as SOLUTION=VERDICT.  What each expectation asks of the
 verdicts over all tests (the package format's rules, MLE added alike):
   AC   every test AC
   WA   some test WA, none TLE, MLE or RTE
-  TLE  some test TLE, none MLE or RTE
+  TLE  some test TLE, none RTE (too much memory is no crash)
   MLE  some test MLE, none RTE
   RTE  some test RTE
 """
@@ -22,7 +22,7 @@ FOLDERS = {
 }
 
 # For each expectation: the verdicts that must not occur at all.
-_BARRED = {"AC": {"WA", "TLE", "MLE", "RTE"}, "WA": {"TLE", "MLE", "RTE"}, "TLE": {"MLE", "RTE"},
+_BARRED = {"AC": {"WA", "TLE", "MLE", "RTE"}, "WA": {"TLE", "MLE", "RTE"}, "TLE": {"RTE"},
            "MLE": {"RTE"}, "RTE": set()}
 
 
