@@ -4,13 +4,19 @@
 // lowest address.  A new thread gets its stack from _beginthreadex, which
 // starts the thread through the C runtime; STACK_SIZE_PARAM_IS_A_RESERVATION
 // makes the size a reservation, committed page by page as it is touched
-// (without it the size would be committed at once).
+// (without it the size would be committed at once).  A thread that ends
+// before its function has returned (in an exception, a stack overflow, say)
+// ends the process with a line on standard error and a non-zero status, as
+// the exception would on the main thread: not every runtime does that by
+// itself (under Wine such a thread just ends with status 0, and the answers
+// it never wrote would be printed as if it had).
 #if defined(_WIN32)
 
 #include <process.h>
 #include <windows.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 
 #include "stack_os.h"
@@ -29,8 +35,11 @@ std::size_t stack_room() {
 
 namespace {
 
+volatile bool returned;
+
 unsigned __stdcall trampoline(void* fn) {
   reinterpret_cast<void (*)()>(fn)();
+  returned = true;
   return 0;
 }
 
@@ -44,7 +53,14 @@ bool run_on_new_stack(void (*fn)(), std::size_t bytes) {
   if (worker == 0) return false;
   const HANDLE handle = reinterpret_cast<HANDLE>(worker);
   WaitForSingleObject(handle, INFINITE);
+  DWORD code = 0;
+  if (!GetExitCodeThread(handle, &code) || code == 0) code = 1;
   CloseHandle(handle);
+  if (!returned) {
+    std::fputs("the thread of the walk ended before the walk did\n", stderr);
+    std::fflush(stderr);
+    ExitProcess(code);
+  }
   return true;
 }
 
