@@ -1,7 +1,9 @@
 #include "walk.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "dsu.h"
@@ -11,30 +13,60 @@
 dsu d;
 int L, R;
 
-// The query pass and the rollback are kept out of dfs() so that the frame
-// of each tree level stays small.  In Release it is 96 bytes either way; in
-// the sanitizer build the two passes inlined made it about 800 bytes, and the
-// deepest chain (500553 levels) outgrew the 256 MiB stack.  Apart, a level
-// takes about 400 bytes there.
+// The query pass and the rollback are kept out of dfs() so that its frame
+// stays small: in the sanitizer build the two passes inlined made a level
+// about 800 bytes, and a deep tree of forks outgrew the 256 MiB stack.
+//
 // The scan of a block meets mostly vertices that are roots of components of
-// their own.  A root other than r is no member of r's component, so runs of
-// such vertices are passed over eight at a time (a test the compiler turns
-// into a few vector compares) before the scan looks at single vertices again.
-// Returns the first u' >= u below end at which a member may stand, or the
-// start of the last run of fewer than eight.
-static inline int skip_other_roots(int u, int end, int r) {
-  while (u + 8 <= end) {
-    int maybe = 0;
-    for (int j = 0; j < 8; j++) maybe |= (d.parent[u + j] >= 0) | (u + j == r);
-    if (maybe) break;
-    u += 8;
+// their own, and a root other than r is no member of r's component.  It
+// therefore tests eight vertices at a time for that (a test the compiler
+// turns into a few vector compares) and passes over the eight when none can
+// be a member; otherwise it looks at each of the eight once and goes on
+// after them, so no vertex is tested twice and a block full of attached
+// vertices costs the plain scan plus one vector test per eight.  Vertices
+// next to each other often hang under the same few vertices (the members of
+// two components joined into one alternate, for example), so the roots found
+// for the last two parents met are kept and reused; nothing changes during a
+// scan, so they stay right.
+static inline bool may_hold_member(int u, int r) {
+  // The sign bit survives the AND only when all eight are roots.
+  std::uint32_t all_roots = ~0u;
+  for (int j = 0; j < 8; j++) all_roots &= static_cast<std::uint32_t>(d.parent[u + j]);
+  return (all_roots >> 31) == 0 || static_cast<unsigned>(r - u) < 8;
+}
+
+// Index of the k-th member of r's component at or after L; 1 <= k <= the
+// block count of r, so it lies before min(R, n).
+static int scan_block(int r, int k) {
+  const int end = std::min(R, n);
+  int u = L;
+  // (parent, its root) of the last two parents met, newest first.
+  int p0 = -1, r0 = -1, p1 = -1, r1 = -1;
+  for (;;) {
+    while (u + 8 <= end && !may_hold_member(u, r)) u += 8;
+    const int stop = std::min(u + 8, end);
+    for (; u < stop; u++) {
+      const int p = d.parent[u];
+      int root = u;
+      if (p >= 0) {
+        if (p == p0) {
+          root = r0;
+        } else if (p == p1) {
+          root = r1;
+        } else {
+          p1 = p0, r1 = r0;
+          p0 = p, r0 = root = d.find_root(p);
+        }
+      }
+      if (root == r && --k == 0) return u;
+    }
+    assert(u < end);
   }
-  return u;
 }
 
 [[gnu::noinline]] static void answer_queries(entry_list& queries) {
   for (entry& e : queries) {
-    int k = e.second.second;
+    const int k = e.second.second;
     // Answered in an earlier block, or k < 1: nothing to find.  A k of at
     // least 1 stays at least 1 until it is answered (it is only reduced while
     // it exceeds the block count), so this never drops a query that has an
@@ -47,16 +79,9 @@ static inline int skip_other_roots(int u, int end, int r) {
     } else if (f == BLOCK) {
       ans[e.first] = L + k;
     } else {
-      // 1 <= k <= f: the k-th member in the block lies before R.  k counts
-      // down in a register; the entry is left at 0, where the count ends.
-      const int end = std::min(R, n);
-      int u = L;
-      for (;; u++) {
-        u = skip_other_roots(u, end, r);
-        if (d.find_root(u) == r && --k == 0) break;
-      }
+      // The scan counts k down to 0, where the entry is left.
+      ans[e.first] = scan_block(r, k) + 1;
       e.second.second = 0;
-      ans[e.first] = u + 1;
     }
   }
 }
@@ -65,14 +90,35 @@ static inline int skip_other_roots(int u, int end, int r) {
   while (d.ops.size() > mark) d.undo_join();
 }
 
+// The lists of node v, which the walk reads next: asked for before the join
+// into v, so that their cache misses overlap with the join's root walks.
+static inline void prefetch_node(int v) {
+  __builtin_prefetch(&all[v]);
+  __builtin_prefetch(&g[v]);
+}
+
+// A run of nodes with one child each (a chain of joins) is walked in a loop
+// in one frame and rolled back in one go when it ends: the same joins and
+// undos in the same order as one level per node, without a frame per node.
+// dfs() recurses only at a node with two children or more.
 void dfs(int v) {
-  if (!all[v].empty()) answer_queries(all[v]);
   const std::size_t mark = d.ops.size();
+  for (;;) {
+    if (!all[v].empty()) answer_queries(all[v]);
+    if (g[v].size() != 1) break;
+    const entry& e = g[v].front();
+    prefetch_node(e.first);
+    d.join_roots(e.second.first, e.second.second);
+    v = e.first;
+  }
+  const std::size_t fork = d.ops.size();
   for (const entry& e : g[v]) {
+    prefetch_node(e.first);
     d.join_roots(e.second.first, e.second.second);
     dfs(e.first);
-    roll_back(mark);
+    roll_back(fork);
   }
+  roll_back(mark);
 }
 
 void reset_block() {
