@@ -67,11 +67,12 @@ static int scan_block(int r, int k) {
 [[gnu::noinline]] static void answer_queries(entry_list& queries) {
   for (entry& e : queries) {
     const int k = e.second.second;
-    // Answered in an earlier block, or k < 1: nothing to find.  A k of at
+    // k < 1, or answered in an earlier block: nothing to find.  A k of at
     // least 1 stays at least 1 until it is answered (it is only reduced while
     // it exceeds the block count), so this never drops a query that has an
-    // answer.
-    if (ans[e.first] != -1 || k < 1) continue;
+    // answer.  k comes first: a scan leaves it at 0, so most answered entries
+    // are passed over without a look at their answer slot.
+    if (k < 1 || ans[e.first] != -1) continue;
     const int r = d.find_root(e.second.first);
     const int f = static_cast<int>(d.block_cnt[r]);
     if (k > f) {
@@ -97,25 +98,49 @@ static inline void prefetch_node(int v) {
   __builtin_prefetch(&g[v]);
 }
 
+// The join of edge entry e, with the lists of its child asked for first;
+// for the next sibling, if any, its lists and the parents of its two
+// vertices are asked for too, to be at hand when e's subtree is done (the
+// subtrees of forks are mostly short).  Out of line, like the two passes
+// above, so that dfs() keeps a small frame.
+[[gnu::noinline]] static void join_edge(const entry& e, const entry* next) {
+  prefetch_node(e.first);
+  if (next) {
+    prefetch_node(next->first);
+    __builtin_prefetch(&d.parent[next->second.first]);
+    __builtin_prefetch(&d.parent[next->second.second]);
+  }
+  d.join_roots(e.second.first, e.second.second);
+}
+
 // A run of nodes with one child each (a chain of joins) is walked in a loop
-// in one frame and rolled back in one go when it ends: the same joins and
-// undos in the same order as one level per node, without a frame per node.
-// dfs() recurses only at a node with two children or more.
-void dfs(int v) {
-  const std::size_t mark = d.ops.size();
+// and rolled back in one go by the caller when the walk below it is done:
+// the same joins and undos in the same order as one level per node, without
+// a frame per node.  Answers the queries of v and of every node of the run
+// below it, and returns the node where the run ends (no child, or two and
+// more).
+[[gnu::noinline]] static int walk_run(int v) {
   for (;;) {
     if (!all[v].empty()) answer_queries(all[v]);
-    if (g[v].size() != 1) break;
+    if (g[v].size() != 1) return v;
     const entry& e = g[v].front();
     prefetch_node(e.first);
     d.join_roots(e.second.first, e.second.second);
     v = e.first;
   }
+}
+
+// dfs() recurses only at a node with two children or more.  Kept from
+// being inlined into itself, which would make a frame of several levels.
+[[gnu::noinline]] void dfs(int v) {
+  const std::size_t mark = d.ops.size();
+  v = walk_run(v);
   const std::size_t fork = d.ops.size();
-  for (const entry& e : g[v]) {
-    prefetch_node(e.first);
-    d.join_roots(e.second.first, e.second.second);
-    dfs(e.first);
+  const entry* e = g[v].data();
+  const entry* const end = e + g[v].size();
+  for (; e != end; e++) {
+    join_edge(*e, e + 1 != end ? e + 1 : nullptr);
+    dfs(e->first);
     roll_back(fork);
   }
   roll_back(mark);
