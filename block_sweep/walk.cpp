@@ -4,9 +4,11 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "dsu.h"
+#include "huge_pages.h"
 #include "query_counts.h"
 #include "version_log.h"
 
@@ -29,9 +31,14 @@ int L, R;
 // for the last two parents met are kept and reused; nothing changes during a
 // scan, so they stay right.
 static inline bool may_hold_member(int u, int r) {
-  // The sign bit survives the AND only when all eight are roots.
-  std::uint32_t all_roots = ~0u;
-  for (int j = 0; j < 8; j++) all_roots &= static_cast<std::uint32_t>(d.parent[u + j]);
+  // The sign bit survives the AND only when all eight are roots.  Two
+  // halves of four, ANDed lane by lane first: a pair of vector loads.
+  using four = std::uint32_t __attribute__((vector_size(16)));
+  four lo, hi;
+  std::memcpy(&lo, d.parent + u, sizeof lo);
+  std::memcpy(&hi, d.parent + u + 4, sizeof hi);
+  const four both = lo & hi;
+  const std::uint32_t all_roots = both[0] & both[1] & both[2] & both[3];
   return (all_roots >> 31) == 0 || static_cast<unsigned>(r - u) < 8;
 }
 
@@ -98,6 +105,14 @@ static inline void prefetch_node(int v) {
   __builtin_prefetch(&g[v]);
 }
 
+// What the walk of edge entry e reads first: its child's lists and the
+// first links up from its two vertices.
+static inline void prefetch_edge(const entry& e) {
+  prefetch_node(e.first);
+  __builtin_prefetch(&d.parent[e.second.first]);
+  __builtin_prefetch(&d.parent[e.second.second]);
+}
+
 // The join of edge entry e, with the lists of its child asked for first;
 // for the next sibling, if any, its lists and the parents of its two
 // vertices are asked for too, to be at hand when e's subtree is done (the
@@ -105,11 +120,7 @@ static inline void prefetch_node(int v) {
 // above, so that dfs() keeps a small frame.
 [[gnu::noinline]] static void join_edge(const entry& e, const entry* next) {
   prefetch_node(e.first);
-  if (next) {
-    prefetch_node(next->first);
-    __builtin_prefetch(&d.parent[next->second.first]);
-    __builtin_prefetch(&d.parent[next->second.second]);
-  }
+  if (next) prefetch_edge(*next);
   d.join_roots(e.second.first, e.second.second);
 }
 
@@ -119,12 +130,17 @@ static inline void prefetch_node(int v) {
 // a frame per node.  Answers the queries of v and of every node of the run
 // below it, and returns the node where the run ends (no child, or two and
 // more).
+//
+// The next join's memory is asked for before the query pass, so that the
+// two overlap: the child's lists and the parents of the edge's vertices.
 [[gnu::noinline]] static int walk_run(int v) {
   for (;;) {
+    const entry_list& kids = g[v];
+    const bool one = kids.size() == 1;
+    if (one) prefetch_edge(kids.front());
     if (!all[v].empty()) answer_queries(all[v]);
-    if (g[v].size() != 1) return v;
-    const entry& e = g[v].front();
-    prefetch_node(e.first);
+    if (!one) return v;
+    const entry& e = kids.front();
     d.join_roots(e.second.first, e.second.second);
     v = e.first;
   }
@@ -154,6 +170,10 @@ void reset_block() {
 }
 
 void solve() {
+  // The union-find and the answers are read all over in every block: on
+  // huge pages their lookups stay clear of TLB misses.
+  hint_huge_pages(&d, sizeof d);
+  hint_huge_pages(ans, sizeof ans);
   calc_cnt_gets(0, true);
   std::fill(ans, ans + MAXN, -1);
   for (L = 0, R = BLOCK; L < n; L += BLOCK, R += BLOCK) {
