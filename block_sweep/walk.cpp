@@ -15,15 +15,15 @@
 dsu d;
 int L, R;
 
-// The query pass and the rollback are kept out of dfs() so that its frame
-// stays small: in the sanitizer build the two passes inlined made a level
-// about 800 bytes, and a deep tree of forks outgrew the 256 MiB stack.
+// Everything but the recursion itself (the query pass, the joins, the walk
+// of a run, the rollback) is kept out of dfs(), so that a level of the
+// recursion costs 48 bytes of stack in Release and about 270 in the
+// sanitizer build, where the passes inlined made it about 800.
 //
 // The scan of a block meets mostly vertices that are roots of components of
 // their own, and a root other than r is no member of r's component.  It
-// therefore tests eight vertices at a time for that (a test the compiler
-// turns into a few vector compares) and passes over the eight when none can
-// be a member; otherwise it looks at each of the eight once and goes on
+// therefore tests eight vertices at a time for that (two vector loads and an
+// AND) and passes over the eight when none can be a member; otherwise it looks at each of the eight once and goes on
 // after them, so no vertex is tested twice and a block full of attached
 // vertices costs the plain scan plus one vector test per eight.  Vertices
 // next to each other often hang under the same few vertices (the members of
