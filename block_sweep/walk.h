@@ -24,12 +24,20 @@
 // programs and the brute-force reference, by the stress test.
 #pragma once
 
+#include "big_stack.h"
+
 constexpr int BLOCK = 8000;
 
 // The current block of vertex indices, [L, R), R = L + BLOCK.
 extern int L, R;
 
 void dfs(int v);
+
+// The most stack one tree level of dfs() takes (see big_stack.h).  It
+// recurses only at forks, so a level takes at most one frame of dfs() (48
+// to 64 bytes from -O0 to -O3, 80 in the sanitizer build); what it calls
+// returns before the next level and counts in the fixed part.
+constexpr level_bytes dfs_level = {128, 160};
 
 // Every vertex index below n alone; block_cnt 1 inside [L, R), else 0.
 void reset_block();
