@@ -1,0 +1,336 @@
+"""Problem packages of the two tasks in the legacy-icpc package format.
+
+write(...) turns a test set built by make-tests (DIR/NN.in, NN.ans,
+DIR/split/NN.*, DIR/tests.txt) into two package directories, versionwalks/
+(the query task) and tworings/ (shuffle_split's task), each with a .zip of
+it beside:
+
+  problem.yaml          name, source, license, limits, validation
+  problem_statement/    problem.en.tex (and the sample's version tree)
+  data/sample/          the statement's samples; data/secret/ every test,
+                        with a .desc saying how it was made and what it aims at
+  input_validators/     validate, as a directory program (build, run)
+  output_validators/    check, the same way (two rings only)
+  submissions/          the bundled programs and wrong solutions, each in
+                        the folder of the verdict it got when judged here
+
+The query task keeps the format's default token comparison: each query has
+one right answer, so comparing tokens is exact, and every judge has that
+comparison built in.  Two rings has many right answers for one input, so it
+uses check with its mode as validator_flags.
+
+Every file is written with LF line ends and no byte-order mark; the zip is
+deterministic (sorted entries, fixed times and modes).  Limits come from
+limits.py; time_multiplier is the stated time limit over the slowest
+accepted submission's time, so that a judge that derives its limit from its
+own runs of the accepted submissions lands near the stated limit.
+"""
+
+import math
+import os
+import re
+import shutil
+import stat
+import zipfile
+
+from . import limits, package_reader, simple_yaml, statements, version_tree
+
+QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
+QUERY_PROGRAMS = ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep")
+LICENSE, RIGHTS_OWNER = "cc by-sa", "the Version walks developers"
+SOURCE = "Version walks reference package"
+
+# What each family of gen aims at, for the tests' .desc files.
+TARGETS = {
+    "sample": "the walkthrough of the statement: a join, a query below it, a return to the "
+              "initial state and a query there",
+    "small": "every kind of operation in tiny logs: codes other than 1 and 2 read as returns, "
+             "returns to operations not applied yet, self-joins, k past the component's size",
+    "medium": "mixed logs of a few thousand operations, answers checked by brute force",
+    "random": "a mixed log: answers in input order rather than walk order, rollback after "
+              "every branch, overall speed at full size",
+    "chain": "the deepest version tree, one join per level: recursion depth and stack",
+    "merge-chain": "one component growing to every vertex: cost of merging (smaller into "
+                   "larger) and the answers once all vertices are joined",
+    "branches": "many short branches out of the initial state: every branch rolled back "
+                "completely before the next one",
+    "blocks": "components spread over several blocks of 8000 vertex numbers and large k: "
+              "per-block counters reset between blocks, k carried from block to block",
+    "rejoin": "the same join of two big interleaved components redone under many branches: "
+              "engines that move members on every join",
+    "scan": "queries whose answer needs a scan of a whole block of vertex numbers",
+    "dead-ends": "most joins lead to subtrees without queries: skipping them, and not "
+                 "skipping the ones with queries",
+}
+
+_ROW = re.compile(r"^(?:split/)?(\d+): (.*?)(?: \((.*)\))?$")
+
+
+class PackageError(Exception):
+    pass
+
+
+def _write(path, data, executable=False):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    try:
+        with open(path, "wb") as f:
+            f.write(data)
+    except OSError as e:
+        raise PackageError(f"cannot write {path}: {e.strerror}") from None
+    os.chmod(path, 0o755 if executable else 0o644)
+
+
+def _copy(src, dst):
+    try:
+        data = open(src, "rb").read()
+    except OSError as e:
+        raise PackageError(f"cannot read {src}: {e.strerror}") from None
+    _write(dst, data)
+
+
+def _rows(tests, split):
+    """(number, how, note) of the query tests or of the split tests."""
+    try:
+        lines = open(os.path.join(tests, "tests.txt"), encoding="utf-8").read().splitlines()
+    except OSError as e:
+        raise PackageError(f"{tests}: no tests.txt ({e.strerror}); not a make-tests folder") from None
+    out = []
+    for line in lines:
+        if line.startswith("split/") != split:
+            continue
+        m = _ROW.match(line)
+        if not m:
+            raise PackageError(f"{tests}/tests.txt: cannot read the line {line!r}")
+        out.append(m.groups())
+    if not out:
+        raise PackageError(f"{tests}/tests.txt lists no {'split' if split else 'query'} test")
+    return out
+
+
+def _header(path, count):
+    with open(path, "rb") as f:
+        return f.read(256).split()[:count]
+
+
+def query_desc(how, note, path):
+    """The .desc of a query test: family, seed, sizes, what it aims at."""
+    n, q = (int(t) for t in _header(path, 2))
+    words = how.split()
+    if words[0] == "gen":
+        family, seed = words[1], words[2]
+        lines = [f"family: {family}", f"seed: {seed}", f"made by: {how}"]
+    else:
+        family = "sample"
+        lines = [f"family: {family}", f"made by: copy of {how}"]
+    if family not in TARGETS:
+        raise PackageError(f"no description of what the family {family} aims at; add it to TARGETS")
+    lines.append(f"sizes: n = {n}, q = {q}")
+    lines.append(f"targets: {TARGETS[family]}")
+    if note:
+        lines.append(f"note: {note}")
+    return "\n".join(lines) + "\n"
+
+
+def split_desc(how, path):
+    """The .desc of a split test: its sizes and, from its values, what it aims at."""
+    nums = [int(t) for t in open(path, "rb").read().split()]
+    n, values = nums[0], nums[3:]
+    counts = {}
+    for v in values:
+        counts[v] = counts.get(v, 0) + 1
+    most = max(counts.values(), default=0)
+    targets = []
+    if n < 5:
+        targets.append("too few numbers for two rings: -1")
+    elif most == 1:
+        targets.append("every split is right: the output format and the ring sizes")
+    else:
+        targets.append("equal values: a ring check that forgets a neighbour, the closing one "
+                       "included, accepts a wrong split")
+    if any(v in (-2**31, 2**31 - 1) for v in values):
+        targets.append("the 32-bit extremes: values read, compared or printed in a narrower type")
+    if n >= 100000:
+        targets.append("a large array: a search or check slower than linear per attempt")
+    lines = [f"family: split", f"made by: make-tests, {how}",
+             f"sizes: n = {n}, {len(counts)} distinct values, the most frequent {most} times",
+             f"targets: {'; '.join(targets)}"]
+    return "\n".join(lines) + "\n"
+
+
+def _scripts(dst, program, source, run_line):
+    """A directory program: its source, a build script and a run script."""
+    _copy(source, os.path.join(dst, program + ".cpp"))
+    _write(os.path.join(dst, "build"),
+           "#!/bin/sh\n# Builds the program from its one source file (C++20).\nset -e\n"
+           f"g++ -O2 -std=c++20 -o {program} {program}.cpp\n", executable=True)
+    _write(os.path.join(dst, "run"), "#!/bin/sh\n" + run_line, executable=True)
+
+
+def _input_validator(pkg, source_dir, mode):
+    _scripts(os.path.join(pkg, "input_validators", "validate"), "validate",
+             os.path.join(source_dir, "tools", "validate.cpp"),
+             f"# The input on standard input: exit 42 if it is a valid {mode} test, 43 if not.\n"
+             f"\"$(dirname \"$0\")/validate\" {mode}\n"
+             "case $? in 0) exit 42 ;; 1) exit 43 ;; *) exit 1 ;; esac\n")
+
+
+def _output_validator(pkg, source_dir):
+    check = os.path.join(source_dir, "tools", "check.cpp")
+    if not os.path.isfile(check):
+        raise PackageError(f"{check} is missing: the two-rings package needs the checker")
+    _scripts(os.path.join(pkg, "output_validators", "check"), "check", check,
+             "# check INPUT ANSWER FEEDBACK_DIR MODE < OUTPUT: 42 accepted, 43 wrong answer.\n"
+             "exec \"$(dirname \"$0\")/check\" \"$@\"\n")
+
+
+def _data(pkg, tests, rows, sub, samples, desc):
+    for number, how, note in rows:
+        src = os.path.join(tests, sub, number)
+        for group in ["secret"] + (["sample"] if number in samples else []):
+            for ext in (".in", ".ans"):
+                _copy(src + ext, os.path.join(pkg, "data", group, number + ext))
+        _write(os.path.join(pkg, "data", "secret", number + ".desc"), desc(how, note, src + ".in"))
+
+
+def _yaml(name, lim, multiplier, validation, flags=None):
+    meta = {"problem_format_version": "legacy-icpc", "name": name, "source": SOURCE,
+            "license": LICENSE, "rights_owner": RIGHTS_OWNER,
+            "limits": {"time_multiplier": f"{multiplier:.1f}", "memory": lim["memory"]},
+            "validation": validation}
+    if flags:
+        meta["validator_flags"] = flags
+    return simple_yaml.dump(meta)
+
+
+def _fresh(pkg):
+    """Clears the package directory; refuses one that this writer did not make."""
+    if os.path.exists(pkg):
+        if not os.path.isfile(os.path.join(pkg, "problem.yaml")):
+            raise PackageError(f"{pkg} exists and is not a problem package; not overwriting it")
+        shutil.rmtree(pkg)
+    os.makedirs(pkg)
+
+
+def _submit(pkg, candidates, lim, log):
+    """Judges each candidate on the package's data under the stated limits
+    and files it under the folder of its verdict; returns the multiplier
+    that turns the slowest accepted time into the stated time limit."""
+    slowest = 0.0
+    staging = os.path.join(pkg, "submissions", "candidates")
+    os.makedirs(staging)
+    for name, src in candidates:
+        _copy(src, os.path.join(staging, name))
+    results = package_reader.judge_folder(pkg, staging, lim["time"], lim["memory"], log)
+    for name, (verdict, worst) in sorted(results.items()):
+        folder = package_reader.FOLDERS[verdict]
+        os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
+        os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
+        if verdict == "AC":
+            slowest = max(slowest, worst)
+        log(f"{os.path.basename(pkg)}: {name}: {verdict} -> submissions/{folder}/")
+    os.rmdir(staging)
+    if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
+        raise PackageError(f"{pkg}: no submission was accepted at the stated limits")
+    # Judges round a derived limit up to whole seconds; the multiplier is kept
+    # between the format's usual bounds so that tiny times do not blow it up.
+    return min(10.0, max(1.5, lim["time"] / max(slowest, 0.01)))
+
+
+def zip_package(pkg):
+    """Writes pkg.zip beside the directory: sorted entries, fixed times."""
+    base = os.path.basename(os.path.normpath(pkg))
+    path = os.path.join(os.path.dirname(os.path.normpath(pkg)), base + ".zip")
+    files = []
+    for d, dirs, names in os.walk(pkg):
+        files += [os.path.join(d, n) for n in names]
+    try:
+        with zipfile.ZipFile(path, "w") as z:
+            for full in sorted(files, key=lambda f: os.path.relpath(f, pkg).replace(os.sep, "/")):
+                rel = os.path.relpath(full, pkg).replace(os.sep, "/")
+                info = zipfile.ZipInfo(f"{base}/{rel}", date_time=(1980, 1, 1, 0, 0, 0))
+                info.compress_type = zipfile.ZIP_DEFLATED
+                info.create_system = 3
+                mode = 0o755 if os.stat(full).st_mode & stat.S_IXUSR else 0o644
+                info.external_attr = (stat.S_IFREG | mode) << 16
+                z.writestr(info, open(full, "rb").read(), compresslevel=9)
+    except OSError as e:
+        raise PackageError(f"cannot write {path}: {e.strerror}") from None
+    return path
+
+
+def write(tests, out, source_dir, bundles, wrong=(), log=print):
+    """Writes out/versionwalks/, out/tworings/ and their zips from the test
+    set in `tests`.  `bundles` holds the programs' one-file sources
+    (<program>.cpp); `wrong` lists (name, source, task) of further
+    submissions, task "query" or "split".  Returns the package directories."""
+    for p in QUERY_PROGRAMS + ("shuffle_split",):
+        if not os.path.isfile(os.path.join(bundles, p + ".cpp")):
+            raise PackageError(f"{bundles}/{p}.cpp is missing; build the bundles target first")
+    made = []
+
+    pkg = os.path.join(out, QUERY_NAME)
+    _fresh(pkg)
+    rows = _rows(tests, split=False)
+    _data(pkg, tests, rows, "", {rows[0][0]}, query_desc)
+    sample = os.path.join(pkg, "data", "sample", rows[0][0])
+    _write(os.path.join(pkg, "problem_statement", "version_tree.pdf"),
+           version_tree.draw(open(sample + ".in").read(), open(sample + ".ans").read().split()))
+    _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.query(limits.QUERY))
+    _input_validator(pkg, source_dir, "query")
+    cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp")) for p in QUERY_PROGRAMS]
+    cands += [(n, s) for n, s, task in wrong if task == "query"]
+    # The limits judged under come from the stated ones; problem.yaml is
+    # written before judging with a provisional multiplier and rewritten after.
+    _write(os.path.join(pkg, "problem.yaml"), _yaml("Version Walks", limits.QUERY, 5.0, "default"))
+    mult = _submit(pkg, cands, limits.QUERY, log)
+    _write(os.path.join(pkg, "problem.yaml"), _yaml("Version Walks", limits.QUERY, mult, "default"))
+    made.append(pkg)
+
+    pkg = os.path.join(out, SPLIT_NAME)
+    _fresh(pkg)
+    rows = _rows(tests, split=True)
+    _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
+    _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split(limits.SPLIT))
+    _input_validator(pkg, source_dir, "split")
+    _output_validator(pkg, source_dir)
+    _write(os.path.join(pkg, "problem.yaml"),
+           _yaml("Two Rings", limits.SPLIT, 5.0, "custom", "split"))
+    cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"))]
+    cands += [(n, s) for n, s, task in wrong if task == "split"]
+    mult = _submit(pkg, cands, limits.SPLIT, log)
+    _write(os.path.join(pkg, "problem.yaml"), _yaml("Two Rings", limits.SPLIT, mult, "custom", "split"))
+    made.append(pkg)
+
+    for pkg in made:
+        zip_package(pkg)
+    return made
+
+
+def main(argv=None):
+    """Stand-alone entry point: python3 -m vwtools.package TESTS OUT ..."""
+    import argparse
+    import sys
+    ap = argparse.ArgumentParser(
+        prog="python3 -m vwtools.package",
+        description="Write the problem packages of both tasks (legacy-icpc format) from a test "
+                    "set that make-tests built, each as a directory and a .zip.",
+        epilog="example:\n  make-tests tests && python3 -m vwtools.package tests packages "
+               "--bundles build/release/bundles --source .",
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("tests", help="the test set folder (what make-tests writes)")
+    ap.add_argument("out", help="where the package directories and zips go")
+    ap.add_argument("--bundles", required=True, help="folder of the one-file programs (<program>.cpp)")
+    ap.add_argument("--source", required=True, help="the source tree (tools/validate.cpp, tools/check.cpp)")
+    args = ap.parse_args(argv)
+    try:
+        for pkg in write(args.tests, args.out, args.source, args.bundles,
+                         log=lambda s: print(s, file=sys.stderr)):
+            print(pkg)
+    except (PackageError, package_reader.JudgeError) as e:
+        sys.exit(f"package: {e}")
+
+
+if __name__ == "__main__":
+    main()
