@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the quick test set, writes both problem packages from it, checks
+# their file rules and zips, and has the package reader build their
+# validators, validate every input and judge every submission.  Then two
+# broken copies that the reader must reject: an accepted submission filed
+# under wrong_answer/, and an input that its validator refuses.
+#
+#   check_quick_package.sh BIN_DIR BUNDLES_DIR SOURCE_DIR WORK_DIR
+set -euo pipefail
+bin=$1 bundles=$2 source=$3 work=$4
+rm -rf "$work" && mkdir -p "$work"
+export PYTHONPATH=$bin
+
+"$bin/make-tests" "$work/tests" --quick 2>/dev/null
+python3 -m vwtools.package "$work/tests" "$work/packages" --bundles "$bundles" --source "$source" \
+  2> "$work/write.log" || { cat "$work/write.log"; exit 1; }
+pk=$work/packages
+"$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
+python3 -m vwtools.package_reader -j 4 "$pk/versionwalks" "$pk/tworings"
+
+# Expects the reader to reject the package $1 with a message holding $2.
+rejects() {
+  local out
+  if out=$(python3 -m vwtools.package_reader -j 4 "$1" 2>/dev/null); then
+    echo "the reader accepts $1, which should fail: $2"; exit 1
+  fi
+  grep -qF -- "$2" <<< "$out" || { echo "the reader's report on $1 lacks '$2':"; echo "$out"; exit 1; }
+}
+
+# Only the fast split package is copied for the broken cases.
+bad=$work/broken/tworings
+mkdir -p "$work/broken" && cp -a "$pk/tworings" "$bad"
+mkdir -p "$bad/submissions/wrong_answer"
+cp "$bad/submissions/accepted/shuffle_split.cpp" "$bad/submissions/wrong_answer/"
+rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: verdicts ['AC']"
+rm -r "$bad/submissions/wrong_answer"
+printf '6 0 0\n1 2 3 4 5 6 7\n' > "$bad/data/secret/01.in"
+rejects "$bad" "data/secret/01.in: validate exits 43"
+echo "package: both packages written, checked and judged; the broken copies rejected"
