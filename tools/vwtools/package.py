@@ -168,19 +168,16 @@ def _scripts(dst, program, source, run_line):
     _write(os.path.join(dst, "run"), "#!/bin/sh\n" + run_line, executable=True)
 
 
-def _input_validator(pkg, source_dir, mode):
+def _input_validator(pkg, bundles, mode):
     _scripts(os.path.join(pkg, "input_validators", "validate"), "validate",
-             os.path.join(source_dir, "tools", "validate.cpp"),
+             os.path.join(bundles, "validate.cpp"),
              f"# The input on standard input: exit 42 if it is a valid {mode} test, 43 if not.\n"
              f"\"$(dirname \"$0\")/validate\" {mode}\n"
              "case $? in 0) exit 42 ;; 1) exit 43 ;; *) exit 1 ;; esac\n")
 
 
-def _output_validator(pkg, source_dir):
-    check = os.path.join(source_dir, "tools", "check.cpp")
-    if not os.path.isfile(check):
-        raise PackageError(f"{check} is missing: the two-rings package needs the checker")
-    _scripts(os.path.join(pkg, "output_validators", "check"), "check", check,
+def _output_validator(pkg, bundles):
+    _scripts(os.path.join(pkg, "output_validators", "check"), "check", os.path.join(bundles, "check.cpp"),
              "# check INPUT ANSWER FEEDBACK_DIR MODE < OUTPUT: 42 accepted, 43 wrong answer.\n"
              "exec \"$(dirname \"$0\")/check\" \"$@\"\n")
 
@@ -260,12 +257,13 @@ def zip_package(pkg):
     return path
 
 
-def write(tests, out, source_dir, bundles, wrong=(), log=print):
+def write(tests, out, bundles, wrong=(), log=print):
     """Writes out/versionwalks/, out/tworings/ and their zips from the test
-    set in `tests`.  `bundles` holds the programs' one-file sources
-    (<program>.cpp); `wrong` lists (name, source, task) of further
-    submissions, task "query" or "split".  Returns the package directories."""
-    for p in QUERY_PROGRAMS + ("shuffle_split",):
+    set in `tests`.  `bundles` holds the one-file sources of the programs, the
+    validator and the checker (<name>.cpp); `wrong` lists (name, source, task)
+    of further submissions, task "query" or "split".  Returns the package
+    directories."""
+    for p in QUERY_PROGRAMS + ("shuffle_split", "validate", "check"):
         if not os.path.isfile(os.path.join(bundles, p + ".cpp")):
             raise PackageError(f"{bundles}/{p}.cpp is missing; build the bundles target first")
     made = []
@@ -278,7 +276,7 @@ def write(tests, out, source_dir, bundles, wrong=(), log=print):
     _write(os.path.join(pkg, "problem_statement", "version_tree.pdf"),
            version_tree.draw(open(sample + ".in").read(), open(sample + ".ans").read().split()))
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.query(limits.QUERY))
-    _input_validator(pkg, source_dir, "query")
+    _input_validator(pkg, bundles, "query")
     cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp")) for p in QUERY_PROGRAMS]
     cands += [(n, s) for n, s, task in wrong if task == "query"]
     # The limits judged under come from the stated ones; problem.yaml is
@@ -293,8 +291,8 @@ def write(tests, out, source_dir, bundles, wrong=(), log=print):
     rows = _rows(tests, split=True)
     _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split(limits.SPLIT))
-    _input_validator(pkg, source_dir, "split")
-    _output_validator(pkg, source_dir)
+    _input_validator(pkg, bundles, "split")
+    _output_validator(pkg, bundles)
     _write(os.path.join(pkg, "problem.yaml"),
            _yaml("Two Rings", limits.SPLIT, 5.0, "custom", "split"))
     cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"))]
@@ -317,15 +315,15 @@ def main(argv=None):
         description="Write the problem packages of both tasks (legacy-icpc format) from a test "
                     "set that make-tests built, each as a directory and a .zip.",
         epilog="example:\n  make-tests tests && python3 -m vwtools.package tests packages "
-               "--bundles build/release/bundles --source .",
+               "--bundles build/release/bundles",
         formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("tests", help="the test set folder (what make-tests writes)")
     ap.add_argument("out", help="where the package directories and zips go")
-    ap.add_argument("--bundles", required=True, help="folder of the one-file programs (<program>.cpp)")
-    ap.add_argument("--source", required=True, help="the source tree (tools/validate.cpp, tools/check.cpp)")
+    ap.add_argument("--bundles", required=True,
+                    help="folder of the one-file sources of the programs, validate and check")
     args = ap.parse_args(argv)
     try:
-        for pkg in write(args.tests, args.out, args.source, args.bundles,
+        for pkg in write(args.tests, args.out, args.bundles,
                          log=lambda s: print(s, file=sys.stderr)):
             print(pkg)
     except (PackageError, package_reader.JudgeError) as e:

@@ -154,7 +154,6 @@ def _checkers(pkg, work):
 def judge_submissions(pkg, sources, seconds, mib, work, checkers, flags, jobs=4):
     """{source: (verdict, slowest seconds, per-test verdicts)} for each
     submission on every test of the package, under the given limits."""
-    exes = {s: compile_submission(s, work) for s in sources}
     cases = [(s, t) for s in sources for t in tests(pkg)]
 
     def one(case):
@@ -175,6 +174,7 @@ def judge_submissions(pkg, sources, seconds, mib, work, checkers, flags, jobs=4)
 
     results = {s: ["AC", 0.0, {}] for s in sources}
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        exes = dict(zip(sources, pool.map(lambda s: compile_submission(s, work), sources)))
         for s, t, v, cpu in pool.map(one, cases):
             r = results[s]
             r[2][os.path.relpath(t, pkg)] = (v, cpu)
