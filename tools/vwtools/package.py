@@ -153,8 +153,9 @@ def split_desc(how, path):
         targets.append("the 32-bit extremes: values read, compared or printed in a narrower type")
     if n >= 100000:
         targets.append("a large array: a search or check slower than linear per attempt")
-    lines = [f"family: split", f"made by: make-tests, {how}",
-             f"sizes: n = {n}, {len(counts)} distinct values, the most frequent {most} times",
+    lines = ["family: split", f"made by: make-tests, {how}",
+             f"sizes: n = {n}, " + (f"all {n} values distinct" if most <= 1 else
+                                    f"{len(counts)} distinct values, the most frequent {most} times"),
              f"targets: {'; '.join(targets)}"]
     return "\n".join(lines) + "\n"
 
