@@ -26,7 +26,6 @@ accepted submission's time, so that a judge that derives its limit from its
 own runs of the accepted submissions lands near the stated limit.
 """
 
-import math
 import os
 import re
 import shutil
@@ -231,9 +230,9 @@ def _submit(pkg, candidates, lim, log):
     os.rmdir(staging)
     if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
         raise PackageError(f"{pkg}: no submission was accepted at the stated limits")
-    # Judges round a derived limit up to whole seconds; the multiplier is kept
-    # between the format's usual bounds so that tiny times do not blow it up.
-    return min(10.0, max(1.5, lim["time"] / max(slowest, 0.01)))
+    # Tiny times (a quick test set) would give a huge multiplier; 10 is
+    # already far more than any judge's default.
+    return min(10.0, max(1.0, lim["time"] / max(slowest, 0.01)))
 
 
 def zip_package(pkg):
