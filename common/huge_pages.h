@@ -8,7 +8,9 @@
 // changes nothing.
 #pragma once
 
+#if defined(__linux__)
 #include <sys/mman.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -19,5 +21,7 @@ inline void hint_huge_pages(const void* p, std::size_t bytes) {
   constexpr std::uintptr_t huge = std::uintptr_t(1) << 21;
   std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
   std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
+#if defined(__linux__)
   if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }

@@ -26,7 +26,11 @@ std::string run_program(const std::string& input) {
   }
   close(fd);
   std::ofstream(path) << input;
-  const std::string command = std::string("'") + SHUFFLE_SPLIT_BIN + "' < '" + path + "'";
+  // SHUFFLE_SPLIT_RUN, when set, is the shell command that runs another
+  // build of the program (the upload file's, or one under Wine).
+  const char* other = std::getenv("SHUFFLE_SPLIT_RUN");
+  const std::string program = other ? other : std::string("'") + SHUFFLE_SPLIT_BIN + "'";
+  const std::string command = program + " < '" + path + "'";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   if (pipe == nullptr) {

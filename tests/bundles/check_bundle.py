@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Checks programs compiled from the upload files against the CMake-built ones.
+
+  reference  runs the CMake-built query programs once on every input (the
+             end-to-end case tables, the deepest chain, the full-size random
+             log) and keeps inputs and outputs in one folder
+  compare    runs one compiled bundle on every kept input and compares its
+             output with the kept output of the same program, byte for byte
+  wine-run   runs one Windows program under Wine as a filter (standard input
+             to standard output), for test drivers that start programs
+  wine-prefix  makes the Wine prefix named by WINEPREFIX, once
+
+A Windows program writes its standard output in text mode: every line must
+end in CR LF, and the output is compared once the CRs are dropped.  Wine's
+server outlives the program it starts and keeps whatever it inherited open,
+so programs run with files, never pipes, on their standard streams.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
+from vwtools import cases  # noqa: E402
+
+TIMEOUT = 300
+# Generated inputs: the deepest version tree and the full-size random log.
+GENERATED = (("chain", "1"), ("random", "1"))
+
+
+class Failure(Exception):
+    pass
+
+
+def run(command, stdin_path, label):
+    """Runs command with stdin_path on standard input; returns (status,
+    standard output bytes, start of standard error)."""
+    with open(stdin_path, "rb") as i, tempfile.TemporaryFile() as o, tempfile.TemporaryFile() as e:
+        try:
+            status = subprocess.run(command, stdin=i, stdout=o, stderr=e, timeout=TIMEOUT).returncode
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{label}: still running after {TIMEOUT} s") from None
+        except OSError as err:
+            raise Failure(f"{label}: cannot start {command[0]}: {err}") from None
+        o.seek(0)
+        e.seek(0)
+        return status, o.read(), e.read(2000).decode(errors="replace")
+
+
+def text_mode(out, label):
+    """The output of a Windows program with CR LF line ends made LF; fails
+    unless every line ends in CR LF and no other CR is there."""
+    plain = out.replace(b"\r\n", b"\n")
+    if b"\r" in plain or out.count(b"\n") != out.count(b"\r\n"):
+        raise Failure(f"{label}: standard output is not in text mode (lines without CR LF)")
+    return plain
+
+
+def first_difference(got, want):
+    a, b = got.split(b"\n"), want.split(b"\n")
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return f"line {i + 1}: {x[:60]!r}, want {y[:60]!r}"
+    return f"{len(a) - 1} lines, want {len(b) - 1}"
+
+
+def reference(args):
+    ins = os.path.join(args.out, "in")
+    if os.path.exists(args.out):
+        shutil.rmtree(args.out)
+    os.makedirs(ins)
+    names = []
+    for name, text, _ in cases.load(args.cases):
+        with open(os.path.join(ins, name + ".in"), "w", encoding="utf-8") as f:
+            f.write(text)
+        names.append(name)
+    for family, seed in GENERATED:
+        name = f"gen_{family}_{seed}"
+        with open(os.path.join(ins, name + ".in"), "wb") as f:
+            if subprocess.run([os.path.join(args.bin, "gen"), family, seed], stdout=f).returncode != 0:
+                raise Failure(f"gen {family} {seed} failed")
+        names.append(name)
+
+    def one(program, name):
+        status, out, err = run([os.path.join(args.bin, program)], os.path.join(ins, name + ".in"),
+                               f"{program} on {name}")
+        if status != 0:
+            raise Failure(f"{program} on {name}: exit status {status}\n{err}")
+        with open(os.path.join(args.out, program, name + ".out"), "wb") as f:
+            f.write(out)
+
+    for program in args.programs:
+        os.makedirs(os.path.join(args.out, program))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for job in [pool.submit(one, p, n) for p in args.programs for n in names]:
+            job.result()
+    print(f"{len(names)} inputs, outputs of {', '.join(args.programs)} kept in {args.out}")
+
+
+def compare(args):
+    ins = os.path.join(args.ref, "in")
+    outs = os.path.join(args.ref, args.program)
+    if not os.path.isdir(outs):
+        raise Failure(f"no reference outputs of {args.program} in {args.ref}")
+    command = ([args.wine] if args.wine else []) + [args.binary]
+    failed = 0
+    names = sorted(f[:-3] for f in os.listdir(ins) if f.endswith(".in"))
+    for name in names:
+        label = f"{os.path.basename(args.binary)} on {name}"
+        try:
+            status, out, err = run(command, os.path.join(ins, name + ".in"), label)
+            if status != 0:
+                raise Failure(f"{label}: exit status {status}\n{err}")
+            if args.wine:
+                out = text_mode(out, label)
+            with open(os.path.join(outs, name + ".out"), "rb") as f:
+                want = f.read()
+            if out != want:
+                raise Failure(f"{label}: differs from the CMake-built {args.program}: "
+                              + first_difference(out, want))
+        except Failure as e:
+            print(f"FAIL {e}")
+            failed += 1
+    print(f"{len(names) - failed} passed, {failed} failed")
+    if failed:
+        sys.exit(1)
+
+
+def wine_run(args):
+    with tempfile.NamedTemporaryFile(delete=False) as i:
+        shutil.copyfileobj(sys.stdin.buffer, i)
+    try:
+        status, out, err = run([args.wine, args.binary], i.name, os.path.basename(args.binary))
+    finally:
+        os.unlink(i.name)
+    sys.stderr.write(err)
+    sys.stdout.buffer.write(text_mode(out, os.path.basename(args.binary)))
+    sys.exit(status)
+
+
+def wine_prefix(args):
+    prefix = os.environ["WINEPREFIX"]
+    if os.path.exists(os.path.join(prefix, "system.reg")):
+        print(f"Wine prefix {prefix} is there already")
+        return
+    os.makedirs(prefix, exist_ok=True)
+    with tempfile.TemporaryFile() as log:
+        for command in ([args.wine, "wineboot", "--init"], [args.wineserver, "-w"]):
+            if subprocess.run(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                              timeout=TIMEOUT).returncode != 0:
+                log.seek(0)
+                raise Failure(f"{' '.join(command)} failed:\n{log.read(2000).decode(errors='replace')}")
+    print(f"Wine prefix {prefix} made")
+
+
+def main():
+    p = argparse.ArgumentParser(
+        prog="check_bundle.py",
+        description="Checks programs compiled from the upload files against the CMake-built ones.",
+        epilog="example: check_bundle.py compare --ref build/release/tests/bundles/reference "
+               "--program treap_walk build/release/tests/bundles/gcc/treap_walk")
+    sub = p.add_subparsers(dest="command", required=True)
+    r = sub.add_parser("reference", help="keep inputs and the CMake-built programs' outputs")
+    r.add_argument("--bin", required=True, help="folder of the CMake-built programs and gen")
+    r.add_argument("--cases", required=True, help="folder of the .cases tables")
+    r.add_argument("--out", required=True, help="folder to write (emptied first)")
+    r.add_argument("programs", nargs="+", metavar="PROGRAM")
+    c = sub.add_parser("compare", help="run one compiled bundle on the kept inputs")
+    c.add_argument("--ref", required=True, help="folder written by reference")
+    c.add_argument("--program", required=True, help="which program the binary is")
+    c.add_argument("--wine", help="run the binary under this Wine loader (Windows program)")
+    c.add_argument("binary")
+    w = sub.add_parser("wine-run", help="run a Windows program as a filter, CRs dropped")
+    w.add_argument("--wine", required=True)
+    w.add_argument("binary")
+    x = sub.add_parser("wine-prefix", help="make the prefix named by WINEPREFIX unless it is there")
+    x.add_argument("--wine", required=True)
+    x.add_argument("--wineserver", required=True)
+    args = p.parse_args()
+
+    if args.command == "reference":
+        for tool in ["gen", *args.programs]:
+            if not os.access(os.path.join(args.bin, tool), os.X_OK):
+                p.error(f"{os.path.join(args.bin, tool)} is not an executable")
+        if not os.path.isdir(args.cases):
+            p.error(f"--cases {args.cases} is not a folder")
+    if args.command in ("compare", "wine-run") and not os.path.isfile(args.binary):
+        p.error(f"{args.binary} does not exist")
+    if getattr(args, "wine", None) and not os.environ.get("WINEPREFIX"):
+        p.error("WINEPREFIX is not set: Wine would use the prefix in the home folder")
+    try:
+        {"reference": reference, "compare": compare, "wine-run": wine_run,
+         "wine-prefix": wine_prefix}[args.command](args)
+    except Failure as e:
+        print(f"check_bundle.py: {e}", file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,99 @@
+# The upload files: one source file per program, made by tools/bundle into
+# bundles/ of the build tree.  A program is bundled when its target carries
+# UPLOAD_SUMMARY (what it is, one sentence); a library in its link closure may
+# carry UPLOAD_TASK (the task it serves), which goes before the summary.  The
+# translation units come from the targets themselves, libraries before the
+# programs that link them, so the bundle holds what the build compiles.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# Appends to out_sources the sources of target and of everything it links,
+# dependencies first, each target once; out_task gets the first UPLOAD_TASK.
+function(bundle_closure target)
+  get_property(seen GLOBAL PROPERTY bundle_seen)
+  if(target IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY bundle_seen ${target})
+  get_target_property(type ${target} TYPE)
+  get_target_property(imported ${target} IMPORTED)
+  if(imported)
+    return()
+  endif()
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  foreach(lib IN LISTS links)
+    if(TARGET ${lib})
+      bundle_closure(${lib})
+    endif()
+  endforeach()
+  get_target_property(task ${target} UPLOAD_TASK)
+  if(task)
+    get_property(have GLOBAL PROPERTY bundle_task)
+    if(NOT have)
+      set_property(GLOBAL PROPERTY bundle_task "${task}")
+    endif()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "\\.(cpp|cc|cxx)$")
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE src)
+      set_property(GLOBAL APPEND PROPERTY bundle_sources ${src})
+    endif()
+  endforeach()
+endfunction()
+
+# Every target of the source tree, folder by folder.
+function(bundle_all_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    bundle_all_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+bundle_all_targets(${PROJECT_SOURCE_DIR} all_targets)
+set(bundle_files)
+set(bundled_programs)
+foreach(program IN LISTS all_targets)
+  get_target_property(summary ${program} UPLOAD_SUMMARY)
+  if(NOT summary)
+    continue()
+  endif()
+  set_property(GLOBAL PROPERTY bundle_seen)
+  set_property(GLOBAL PROPERTY bundle_sources)
+  set_property(GLOBAL PROPERTY bundle_task)
+  bundle_closure(${program})
+  get_property(sources GLOBAL PROPERTY bundle_sources)
+  get_property(task GLOBAL PROPERTY bundle_task)
+  if(task)
+    set(summary "${task} ${summary}")
+  endif()
+  if(summary MATCHES ";")
+    message(FATAL_ERROR "${program}: no ';' in UPLOAD_SUMMARY or UPLOAD_TASK (it would split the text)")
+  endif()
+  set(out ${CMAKE_BINARY_DIR}/bundles/${program}.cpp)
+  list(APPEND bundle_files ${out})
+  list(APPEND bundled_programs ${program})
+  # Run at every build of the target: the header names the commit, which can
+  # change while the sources do not.  The file is rewritten only when its
+  # bytes change.
+  add_custom_target(bundle_${program}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/bundle
+            --name ${program} --summary "${summary}" --root ${PROJECT_SOURCE_DIR}
+            "-I$<JOIN:$<TARGET_PROPERTY:${program},INCLUDE_DIRECTORIES>,;-I>"
+            -o ${out} ${sources}
+    BYPRODUCTS ${out}
+    COMMENT "Bundling ${program} into bundles/${program}.cpp"
+    COMMAND_EXPAND_LISTS VERBATIM)
+endforeach()
+add_custom_target(bundles ALL)
+foreach(program IN LISTS bundled_programs)
+  add_dependencies(bundles bundle_${program})
+endforeach()
+set_property(GLOBAL PROPERTY BUNDLED_PROGRAMS ${bundled_programs})
