@@ -168,16 +168,16 @@ def _scripts(dst, program, source, run_line):
     _write(os.path.join(dst, "run"), "#!/bin/sh\n" + run_line, executable=True)
 
 
-def _input_validator(pkg, bundles, mode):
+def _input_validator(pkg, validators, mode):
     _scripts(os.path.join(pkg, "input_validators", "validate"), "validate",
-             os.path.join(bundles, "validate.cpp"),
+             os.path.join(validators, "validate.cpp"),
              f"# The input on standard input: exit 42 if it is a valid {mode} test, 43 if not.\n"
              f"\"$(dirname \"$0\")/validate\" {mode}\n"
              "case $? in 0) exit 42 ;; 1) exit 43 ;; *) exit 1 ;; esac\n")
 
 
-def _output_validator(pkg, bundles):
-    _scripts(os.path.join(pkg, "output_validators", "check"), "check", os.path.join(bundles, "check.cpp"),
+def _output_validator(pkg, validators):
+    _scripts(os.path.join(pkg, "output_validators", "check"), "check", os.path.join(validators, "check.cpp"),
              "# check INPUT ANSWER FEEDBACK_DIR MODE < OUTPUT: 42 accepted, 43 wrong answer.\n"
              "exec \"$(dirname \"$0\")/check\" \"$@\"\n")
 
@@ -257,15 +257,16 @@ def zip_package(pkg):
     return path
 
 
-def write(tests, out, bundles, wrong=(), log=print):
+def write(tests, out, bundles, validators, wrong=(), log=print):
     """Writes out/versionwalks/, out/tworings/ and their zips from the test
-    set in `tests`.  `bundles` holds the one-file sources of the programs, the
-    validator and the checker (<name>.cpp); `wrong` lists (name, source, task)
-    of further submissions, task "query" or "split".  Returns the package
-    directories."""
-    for p in QUERY_PROGRAMS + ("shuffle_split", "validate", "check"):
-        if not os.path.isfile(os.path.join(bundles, p + ".cpp")):
-            raise PackageError(f"{bundles}/{p}.cpp is missing; build the bundles target first")
+    set in `tests`.  `bundles` and `validators` hold the one-file sources
+    (<name>.cpp) of the programs and of validate and check (the build's
+    bundles/ and validators/); `wrong` lists (name, source, task) of further
+    submissions, task "query" or "split".  Returns the package directories."""
+    for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check"))):
+        for p in names:
+            if not os.path.isfile(os.path.join(d, p + ".cpp")):
+                raise PackageError(f"{d}/{p}.cpp is missing; build first")
     made = []
 
     pkg = os.path.join(out, QUERY_NAME)
@@ -276,7 +277,7 @@ def write(tests, out, bundles, wrong=(), log=print):
     _write(os.path.join(pkg, "problem_statement", "version_tree.pdf"),
            version_tree.draw(open(sample + ".in").read(), open(sample + ".ans").read().split()))
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.query(limits.QUERY))
-    _input_validator(pkg, bundles, "query")
+    _input_validator(pkg, validators, "query")
     cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp")) for p in QUERY_PROGRAMS]
     cands += [(n, s) for n, s, task in wrong if task == "query"]
     # The limits judged under come from the stated ones; problem.yaml is
@@ -291,8 +292,8 @@ def write(tests, out, bundles, wrong=(), log=print):
     rows = _rows(tests, split=True)
     _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split(limits.SPLIT))
-    _input_validator(pkg, bundles, "split")
-    _output_validator(pkg, bundles)
+    _input_validator(pkg, validators, "split")
+    _output_validator(pkg, validators)
     _write(os.path.join(pkg, "problem.yaml"),
            _yaml("Two Rings", limits.SPLIT, 5.0, "custom", "split"))
     cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"))]
@@ -315,15 +316,16 @@ def main(argv=None):
         description="Write the problem packages of both tasks (legacy-icpc format) from a test "
                     "set that make-tests built, each as a directory and a .zip.",
         epilog="example:\n  make-tests tests && python3 -m vwtools.package tests packages "
-               "--bundles build/release/bundles",
+               "--bundles build/release/bundles --validators build/release/validators",
         formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("tests", help="the test set folder (what make-tests writes)")
     ap.add_argument("out", help="where the package directories and zips go")
-    ap.add_argument("--bundles", required=True,
-                    help="folder of the one-file sources of the programs, validate and check")
+    ap.add_argument("--bundles", required=True, help="folder of the programs' one-file sources")
+    ap.add_argument("--validators", required=True,
+                    help="folder of the one-file sources of validate and check")
     args = ap.parse_args(argv)
     try:
-        for pkg in write(args.tests, args.out, args.bundles,
+        for pkg in write(args.tests, args.out, args.bundles, args.validators,
                          log=lambda s: print(s, file=sys.stderr)):
             print(pkg)
     except (PackageError, package_reader.JudgeError) as e:
