@@ -194,7 +194,7 @@ def _data(pkg, tests, rows, sub, samples, desc):
 def _yaml(name, lim, multiplier, validation, flags=None):
     meta = {"problem_format_version": "legacy-icpc", "name": name, "source": SOURCE,
             "license": LICENSE, "rights_owner": RIGHTS_OWNER,
-            "limits": {"time_multiplier": f"{multiplier:.1f}", "memory": lim["memory"]},
+            "limits": {"time_multiplier": f"{multiplier:.1f}", "memory": lim.memory_mib},
             "validation": validation}
     if flags:
         meta["validator_flags"] = flags
@@ -219,7 +219,7 @@ def _submit(pkg, candidates, lim, log):
     os.makedirs(staging)
     for name, src in candidates:
         _copy(src, os.path.join(staging, name))
-    results = package_reader.judge_folder(pkg, staging, lim["time"], lim["memory"], log)
+    results = package_reader.judge_folder(pkg, staging, lim.time_s, lim.memory_mib, log)
     for name, (verdict, worst) in sorted(results.items()):
         folder = package_reader.FOLDERS[verdict]
         os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
@@ -232,7 +232,7 @@ def _submit(pkg, candidates, lim, log):
         raise PackageError(f"{pkg}: no submission was accepted at the stated limits")
     # Tiny times (a quick test set) would give a huge multiplier; 10 is
     # already far more than any judge's default.
-    return min(10.0, max(1.0, lim["time"] / max(slowest, 0.01)))
+    return min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
 
 
 def zip_package(pkg):

@@ -50,8 +50,8 @@ Print nothing else; a log without queries has an empty output.
 
 \section*{Limits}
 
-Time limit: """ + _seconds(limits["time"]) + r""" of processor time.
-Memory limit: """ + f"{limits['memory']}" + r"""~MiB.
+Time limit: """ + _seconds(limits.time_s) + r""" of processor time.
+Memory limit: """ + f"{limits.memory_mib}" + r"""~MiB.
 
 \section*{Notes}
 
@@ -96,8 +96,8 @@ print any of them. If there is none, print one line with $-1$.
 
 \section*{Limits}
 
-Time limit: """ + _seconds(limits["time"]) + r""" of processor time.
-Memory limit: """ + f"{limits['memory']}" + r"""~MiB.
+Time limit: """ + _seconds(limits.time_s) + r""" of processor time.
+Memory limit: """ + f"{limits.memory_mib}" + r"""~MiB.
 
 \section*{Notes}
 
