@@ -30,9 +30,10 @@ import os
 import re
 import shutil
 import stat
+import tempfile
 import zipfile
 
-from . import limits, package_reader, simple_yaml, statements, version_tree
+from . import limits, package_reader, patch_bundle, simple_yaml, statements, version_tree
 
 QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
 QUERY_PROGRAMS = ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep")
@@ -211,22 +212,33 @@ def _fresh(pkg):
 
 
 def _submit(pkg, candidates, lim, log):
-    """Judges each candidate on the package's data under the stated limits
-    and files it under the folder of its verdict; returns the multiplier
+    """Judges each candidate (file name, source, expected verdict or None)
+    on the package's data under the stated limits and files it under the
+    folder of the verdict it got.  A wrong solution that the tests do not
+    catch is left out rather than filed as accepted.  Returns the multiplier
     that turns the slowest accepted time into the stated time limit."""
     slowest = 0.0
     staging = os.path.join(pkg, "submissions", "candidates")
     os.makedirs(staging)
-    for name, src in candidates:
+    expected = {}
+    for name, src, want in candidates:
         _copy(src, os.path.join(staging, name))
+        expected[name] = want
     results = package_reader.judge_folder(pkg, staging, lim.time_s, lim.memory_mib, log)
+    tag = os.path.basename(pkg)
     for name, (verdict, worst) in sorted(results.items()):
+        want = expected[name]
+        if verdict == "AC" and want not in (None, "AC"):
+            log(f"{tag}: {name}: AC, though it should get {want}: these tests miss it; left out")
+            os.unlink(os.path.join(staging, name))
+            continue
         folder = package_reader.FOLDERS[verdict]
         os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
         os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
         if verdict == "AC":
             slowest = max(slowest, worst)
-        log(f"{os.path.basename(pkg)}: {name}: {verdict} -> submissions/{folder}/")
+        note = f" (it should get {want})" if want and package_reader.FOLDERS[want] != folder else ""
+        log(f"{tag}: {name}: {verdict} -> submissions/{folder}/{note}")
     os.rmdir(staging)
     if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
         raise PackageError(f"{pkg}: no submission was accepted at the stated limits")
@@ -257,19 +269,75 @@ def zip_package(pkg):
     return path
 
 
-def write(tests, out, bundles, validators, wrong=(), log=print):
+def wrong_solutions(wrong_dir, bundles, work):
+    """(file name, path, task, expected verdict) of every solution listed in
+    wrong_dir/solutions.txt ("NAME | VERDICT | what it does"): NAME.patch
+    applied to the bundle of the program NAME starts with, written to work."""
+    table = os.path.join(wrong_dir, "solutions.txt")
+    try:
+        lines = open(table, encoding="utf-8").read().splitlines()
+    except OSError as e:
+        raise PackageError(f"cannot read {table}: {e.strerror}") from None
+    out = []
+    for number, line in enumerate(lines, 1):
+        if not line.strip() or line.lstrip().startswith("#"):
+            continue
+        fields = [f.strip() for f in line.split("|")]
+        if len(fields) != 3:
+            raise PackageError(f"{table}:{number}: want 'NAME | VERDICT | what it does'")
+        name, verdict, what = fields
+        program = name.split("-")[0]
+        bundle = os.path.join(bundles, program + ".cpp")
+        if program not in QUERY_PROGRAMS + ("shuffle_split",) or verdict not in package_reader.FOLDERS:
+            raise PackageError(f"{table}:{number}: {name} | {verdict}: no such program or verdict")
+        try:
+            text = patch_bundle.apply(open(bundle, encoding="utf-8").read(),
+                                      open(os.path.join(wrong_dir, name + ".patch"), encoding="utf-8").read())
+        except OSError as e:
+            raise PackageError(f"{name}: {e.filename}: {e.strerror}") from None
+        except patch_bundle.PatchError as e:
+            raise PackageError(f"{name}.patch does not fit the bundle of {program}: {e}") from None
+        head = (f"// {name}: {what}.\n// The bundle of {program} with {name}.patch applied; "
+                f"it should get {verdict}.\n")
+        path = os.path.join(work, name + ".cpp")
+        _write(path, head + text)
+        out.append((name + ".cpp", path, "split" if program == "shuffle_split" else "query", verdict))
+    return out
+
+
+def write(tests, out, bundles, validators, wrong_dir=None, log=print):
     """Writes out/versionwalks/, out/tworings/ and their zips from the test
     set in `tests`.  `bundles` and `validators` hold the one-file sources
     (<name>.cpp) of the programs and of validate and check (the build's
-    bundles/ and validators/); `wrong` lists (name, source, task) of further
-    submissions, task "query" or "split".  Returns the package directories."""
+    bundles/ and validators/); wrong_dir, when given, holds the wrong and the
+    right-looking solutions as patches (see wrong_solutions).  Returns the
+    package directories."""
     for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check"))):
         for p in names:
             if not os.path.isfile(os.path.join(d, p + ".cpp")):
                 raise PackageError(f"{d}/{p}.cpp is missing; build first")
-    made = []
+    with tempfile.TemporaryDirectory(prefix="package-wrong-") as work:
+        wrong = wrong_solutions(wrong_dir, bundles, work) if wrong_dir else []
+        made = [_query_package(os.path.join(out, QUERY_NAME), tests, bundles, validators,
+                               [w for w in wrong if w[2] == "query"], log),
+                _split_package(os.path.join(out, SPLIT_NAME), tests, bundles, validators,
+                               [w for w in wrong if w[2] == "split"], log)]
+    for pkg in made:
+        zip_package(pkg)
+    return made
 
-    pkg = os.path.join(out, QUERY_NAME)
+
+def _finish(pkg, title, lim, validation, flags, cands, log):
+    """problem.yaml and the judged submissions.  The submissions are judged
+    under the stated limits; problem.yaml is written before with a
+    provisional multiplier and again once the accepted times are known."""
+    _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
+    mult = _submit(pkg, cands, lim, log)
+    _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
+    return pkg
+
+
+def _query_package(pkg, tests, bundles, validators, wrong, log):
     _fresh(pkg)
     rows = _rows(tests, split=False)
     _data(pkg, tests, rows, "", {rows[0][0]}, query_desc)
@@ -278,33 +346,21 @@ def write(tests, out, bundles, validators, wrong=(), log=print):
            version_tree.draw(open(sample + ".in").read(), open(sample + ".ans").read().split()))
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.query(limits.QUERY))
     _input_validator(pkg, validators, "query")
-    cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp")) for p in QUERY_PROGRAMS]
-    cands += [(n, s) for n, s, task in wrong if task == "query"]
-    # The limits judged under come from the stated ones; problem.yaml is
-    # written before judging with a provisional multiplier and rewritten after.
-    _write(os.path.join(pkg, "problem.yaml"), _yaml("Version Walks", limits.QUERY, 5.0, "default"))
-    mult = _submit(pkg, cands, limits.QUERY, log)
-    _write(os.path.join(pkg, "problem.yaml"), _yaml("Version Walks", limits.QUERY, mult, "default"))
-    made.append(pkg)
+    cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp"), None) for p in QUERY_PROGRAMS]
+    cands += [(n, s, v) for n, s, _, v in wrong]
+    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log)
 
-    pkg = os.path.join(out, SPLIT_NAME)
+
+def _split_package(pkg, tests, bundles, validators, wrong, log):
     _fresh(pkg)
     rows = _rows(tests, split=True)
     _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split(limits.SPLIT))
     _input_validator(pkg, validators, "split")
     _output_validator(pkg, validators)
-    _write(os.path.join(pkg, "problem.yaml"),
-           _yaml("Two Rings", limits.SPLIT, 5.0, "custom", "split"))
-    cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"))]
-    cands += [(n, s) for n, s, task in wrong if task == "split"]
-    mult = _submit(pkg, cands, limits.SPLIT, log)
-    _write(os.path.join(pkg, "problem.yaml"), _yaml("Two Rings", limits.SPLIT, mult, "custom", "split"))
-    made.append(pkg)
-
-    for pkg in made:
-        zip_package(pkg)
-    return made
+    cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"), None)]
+    cands += [(n, s, v) for n, s, _, v in wrong]
+    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log)
 
 
 def main(argv=None):
@@ -323,9 +379,11 @@ def main(argv=None):
     ap.add_argument("--bundles", required=True, help="folder of the programs' one-file sources")
     ap.add_argument("--validators", required=True,
                     help="folder of the one-file sources of validate and check")
+    ap.add_argument("--wrong", metavar="DIR",
+                    help="folder of wrong solutions as patches with their solutions.txt")
     args = ap.parse_args(argv)
     try:
-        for pkg in write(args.tests, args.out, args.bundles, args.validators,
+        for pkg in write(args.tests, args.out, args.bundles, args.validators, args.wrong,
                          log=lambda s: print(s, file=sys.stderr)):
             print(pkg)
     except (PackageError, package_reader.JudgeError) as e:
