@@ -7,7 +7,7 @@
 #
 #   check_quick_package.sh BIN_DIR BUILD_DIR WORK_DIR [WRONG_DIR]
 #
-# WRONG_DIR holds the wrong solutions as patches (solutions.txt), which go
+# WRONG_DIR holds the wrong solutions as make-wrong writes them, which go
 # into the packages too.
 set -euo pipefail
 bin=$1 build=$2 work=$3 wrong=${4:-}

@@ -30,10 +30,9 @@ import os
 import re
 import shutil
 import stat
-import tempfile
 import zipfile
 
-from . import limits, package_reader, patch_bundle, simple_yaml, statements, version_tree
+from . import limits, package_reader, simple_yaml, statements, version_tree
 
 QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
 QUERY_PROGRAMS = ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep")
@@ -269,39 +268,27 @@ def zip_package(pkg):
     return path
 
 
-def wrong_solutions(wrong_dir, bundles, work):
-    """(file name, path, task, expected verdict) of every solution listed in
-    wrong_dir/solutions.txt ("NAME | VERDICT | what it does"): NAME.patch
-    applied to the bundle of the program NAME starts with, written to work."""
-    table = os.path.join(wrong_dir, "solutions.txt")
-    try:
-        lines = open(table, encoding="utf-8").read().splitlines()
-    except OSError as e:
-        raise PackageError(f"cannot read {table}: {e.strerror}") from None
+def wrong_solutions(wrong_dir):
+    """(file name, path, task, expected verdict) of every solution that
+    make-wrong wrote into wrong_dir: <folder of its expected verdict>/NAME.cpp,
+    NAME starting with its program's name."""
+    expect = {folder: verdict for verdict, folder in package_reader.FOLDERS.items() if verdict != "MLE"}
     out = []
-    for number, line in enumerate(lines, 1):
-        if not line.strip() or line.lstrip().startswith("#"):
+    try:
+        folders = sorted(os.listdir(wrong_dir))
+    except OSError as e:
+        raise PackageError(f"cannot read {wrong_dir}: {e.strerror}") from None
+    for folder in folders:
+        if folder not in expect:
             continue
-        fields = [f.strip() for f in line.split("|")]
-        if len(fields) != 3:
-            raise PackageError(f"{table}:{number}: want 'NAME | VERDICT | what it does'")
-        name, verdict, what = fields
-        program = name.split("-")[0]
-        bundle = os.path.join(bundles, program + ".cpp")
-        if program not in QUERY_PROGRAMS + ("shuffle_split",) or verdict not in package_reader.FOLDERS:
-            raise PackageError(f"{table}:{number}: {name} | {verdict}: no such program or verdict")
-        try:
-            text = patch_bundle.apply(open(bundle, encoding="utf-8").read(),
-                                      open(os.path.join(wrong_dir, name + ".patch"), encoding="utf-8").read())
-        except OSError as e:
-            raise PackageError(f"{name}: {e.filename}: {e.strerror}") from None
-        except patch_bundle.PatchError as e:
-            raise PackageError(f"{name}.patch does not fit the bundle of {program}: {e}") from None
-        head = (f"// {name}: {what}.\n// The bundle of {program} with {name}.patch applied; "
-                f"it should get {verdict}.\n")
-        path = os.path.join(work, name + ".cpp")
-        _write(path, head + text)
-        out.append((name + ".cpp", path, "split" if program == "shuffle_split" else "query", verdict))
+        for name in sorted(os.listdir(os.path.join(wrong_dir, folder))):
+            program = name.split("-")[0]
+            if not name.endswith(".cpp") or program not in QUERY_PROGRAMS + ("shuffle_split",):
+                raise PackageError(f"{wrong_dir}/{folder}/{name}: not PROGRAM-NAME.cpp")
+            out.append((name, os.path.join(wrong_dir, folder, name),
+                        "split" if program == "shuffle_split" else "query", expect[folder]))
+    if not out:
+        raise PackageError(f"{wrong_dir} holds no solutions in verdict folders; run make-wrong first")
     return out
 
 
@@ -310,18 +297,17 @@ def write(tests, out, bundles, validators, wrong_dir=None, log=print):
     set in `tests`.  `bundles` and `validators` hold the one-file sources
     (<name>.cpp) of the programs and of validate and check (the build's
     bundles/ and validators/); wrong_dir, when given, holds the wrong and the
-    right-looking solutions as patches (see wrong_solutions).  Returns the
-    package directories."""
+    right-looking solutions as make-wrong writes them.  Returns the package
+    directories."""
     for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check"))):
         for p in names:
             if not os.path.isfile(os.path.join(d, p + ".cpp")):
                 raise PackageError(f"{d}/{p}.cpp is missing; build first")
-    with tempfile.TemporaryDirectory(prefix="package-wrong-") as work:
-        wrong = wrong_solutions(wrong_dir, bundles, work) if wrong_dir else []
-        made = [_query_package(os.path.join(out, QUERY_NAME), tests, bundles, validators,
-                               [w for w in wrong if w[2] == "query"], log),
-                _split_package(os.path.join(out, SPLIT_NAME), tests, bundles, validators,
-                               [w for w in wrong if w[2] == "split"], log)]
+    wrong = wrong_solutions(wrong_dir) if wrong_dir else []
+    made = [_query_package(os.path.join(out, QUERY_NAME), tests, bundles, validators,
+                           [w for w in wrong if w[2] == "query"], log),
+            _split_package(os.path.join(out, SPLIT_NAME), tests, bundles, validators,
+                           [w for w in wrong if w[2] == "split"], log)]
     for pkg in made:
         zip_package(pkg)
     return made
@@ -380,7 +366,7 @@ def main(argv=None):
     ap.add_argument("--validators", required=True,
                     help="folder of the one-file sources of validate and check")
     ap.add_argument("--wrong", metavar="DIR",
-                    help="folder of wrong solutions as patches with their solutions.txt")
+                    help="the wrong and right-looking solutions, as make-wrong writes them")
     args = ap.parse_args(argv)
     try:
         for pkg in write(args.tests, args.out, args.bundles, args.validators, args.wrong,
