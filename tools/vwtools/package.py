@@ -241,9 +241,9 @@ def _submit(pkg, candidates, lim, log):
     os.rmdir(staging)
     if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
         raise PackageError(f"{pkg}: no submission was accepted at the stated limits")
-    # Tiny times (a quick test set) would give a huge multiplier; 10 is
-    # already far more than any judge's default.
-    return min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
+    # Fast tests give a large multiplier, which is right: the stated limit
+    # also covers inputs slower than these (shuffle_split's -1 takes 1.8 s).
+    return max(1.0, lim.time_s / max(slowest, 0.01))
 
 
 def zip_package(pkg):
