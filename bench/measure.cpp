@@ -22,9 +22,42 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
+
 extern char** environ;
 
 namespace {
+
+const char usage_text[] = "usage: measure RUNS INPUT PROGRAM...\n";
+
+const char help_text[] =
+    "\n"
+    "Runs every PROGRAM RUNS times with the file INPUT on standard input and\n"
+    "standard output discarded, one run of each program per round, and prints\n"
+    "one line per program:\n"
+    "  PROGRAM median_wall_seconds min_wall_seconds peak_rss_kib status\n"
+    "status is \"ok\" when every run exited 0, else the first failure.\n"
+    "\n"
+    "  RUNS          runs of each program, at least 1\n"
+    "  INPUT         the test every program reads\n"
+    "  PROGRAM       the path of a program to time\n"
+    "  -h, --help    print this help and exit\n"
+    "\n"
+    "Exit status: 0 measured, 1 standard output lost, 2 usage error.\n"
+    "\n"
+    "Example:\n"
+    "  measure 5 test.in bin/treap_walk bin/sets_walk\n";
+
+// RUNS: a decimal number from 1 to 1000000.
+int parse_runs(const char* s) {
+  int v = 0;
+  if (!*s) return 0;
+  for (; *s; s++) {
+    if (*s < '0' || *s > '9' || v > 100000) return 0;
+    v = v * 10 + (*s - '0');
+  }
+  return v <= 1000000 ? v : 0;
+}
 
 struct sample {
   double wall;
@@ -66,12 +99,17 @@ sample run_once(const char* program, const char* input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || std::atoi(argv[1]) < 1) {
-    std::fprintf(stderr, "usage: measure RUNS INPUT PROGRAM...\n");
-    return 2;
-  }
-  int runs = std::atoi(argv[1]);
+  for (int i = 1; i < argc; i++)
+    if (is_help(argv[i])) return print_help("measure", usage_text, help_text);
+  if (argc >= 2 && argv[1][0] == '-') return usage_error("measure", "unknown option", usage_text);
+  if (argc < 4) return usage_error("measure", "expected RUNS INPUT PROGRAM...", usage_text);
+  int runs = parse_runs(argv[1]);
+  if (runs < 1) return usage_error("measure", "RUNS must be a number from 1 to 1000000", usage_text);
   const char* input = argv[2];
+  if (access(input, R_OK) != 0) return usage_error("measure", "INPUT is not a readable file", usage_text);
+  for (int p = 3; p < argc; p++)
+    if (access(argv[p], X_OK) != 0)
+      return usage_error("measure", (std::string(argv[p]) + " is not an executable file").c_str(), usage_text);
   int programs = argc - 3;
   std::vector<std::vector<sample>> samples(programs);
   for (int round = 0; round < runs; round++)
@@ -90,5 +128,5 @@ int main(int argc, char** argv) {
                                      : (walls[walls.size() / 2 - 1] + walls[walls.size() / 2]) / 2;
     std::printf("%s %.4f %.4f %ld %s\n", argv[3 + p], median, walls.front(), peak, status.c_str());
   }
-  return 0;
+  return finish_output("measure", 1);
 }

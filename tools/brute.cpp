@@ -1,9 +1,6 @@
 // brute: the reference answers for one operation log, by the plainest
 // method there is, to check the query programs against.
 //
-//   brute           read a test on standard input, print one answer a line
-//   brute --check   only check that the test keeps to the input contract
-//
 // No version tree is built.  The log is replayed in order, keeping the
 // component labelling of every state it passes through: a join copies the
 // current labelling and relabels one component into the other, a query or a
@@ -14,115 +11,64 @@
 // x's component; the k-th one is the answer, -1 if there are fewer than k
 // (and for every k < 1).
 //
-// Input outside the contract (other than k < 1, which --check rejects too)
-// is reported on standard error with exit status 3, so a generator bug does
-// not pass silently as a difference.  A log whose labellings would take more
+// The test is read by the contract reader that validate uses, so that a
+// generator bug does not pass silently as a difference: input outside the
+// contract (other than k < 1, which the programs answer) is reported on
+// standard error with exit status 3.  A log whose labellings would take more
 // than 1 GiB is refused with exit status 4.
-#include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli.h"
+#include "contract.h"
+
 namespace {
 
-constexpr long long max_n = 500555;
-constexpr long long max_q = 500554;
-constexpr long long max_j = 500554;
 constexpr long long max_label_cells = 1LL << 28;
+
+const char usage_text[] = "usage: brute < TEST\n";
+
+const char help_text[] =
+    "\n"
+    "Answers TEST, a test of the query programs read from standard input, by\n"
+    "brute force: it keeps a labelling of the components for every version and\n"
+    "scans all n vertices for each query.  Prints one answer a line, as the\n"
+    "query programs do (-1 for every k < 1).  Slow and obviously right; for\n"
+    "small tests.\n"
+    "\n"
+    "  -h, --help    print this help and exit\n"
+    "\n"
+    "Exit status: 0 answered, 1 standard output lost, 2 usage error, 3 the test\n"
+    "breaks the input contract (the message names the violation, as validate\n"
+    "does), 4 the test is too large to replay (labellings above 1 GiB).\n"
+    "\n"
+    "Example:\n"
+    "  gen small 7 | brute\n";
 
 [[noreturn]] void reject(int status, const std::string& why) {
   std::fprintf(stderr, "brute: %s\n", why.c_str());
   std::exit(status);
 }
 
-// Whitespace-separated decimal ints from the whole of standard input.
-struct reader {
-  std::string text;
-  std::size_t pos = 0;
-
-  reader() {
-    char chunk[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) text.append(chunk, got);
-  }
-  bool at_end() {
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) pos++;
-    return pos == text.size();
-  }
-  // The next number; `what` and `op` (0: the header) name it in a complaint.
-  long long next(const char* what, long long op) {
-    auto where = [&] { return (op > 0 ? "operation " + std::to_string(op) + " " : std::string()) + what; };
-    if (at_end()) reject(3, "input ends before " + where());
-    std::size_t start = pos;
-    bool neg = text[pos] == '-';
-    if (neg || text[pos] == '+') pos++;
-    long long v = 0;
-    std::size_t digits = 0;
-    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-      v = v * 10 + (text[pos++] - '0');
-      if (v > 1LL << 32) reject(3, where() + " is not a 32-bit int");
-      digits++;
-    }
-    if (digits == 0 || (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))))
-      reject(3, where() + ": not a number: \"" + text.substr(start, pos - start + 1) + "\"");
-    if (neg) v = -v;
-    if (v < INT_MIN || v > INT_MAX) reject(3, where() + " is not a 32-bit int");
-    return v;
-  }
-};
-
-// Complaint about operation i: "operation i: NAME = V outside LO..HI".
-[[noreturn]] void outside(long long i, const char* name, long long v, long long lo, long long hi) {
-  reject(3, "operation " + std::to_string(i) + ": " + name + " = " + std::to_string(v) + " outside " +
-                std::to_string(lo) + ".." + std::to_string(hi));
-}
-
-struct op {
-  long long code, a, b;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check_only = argc == 2 && std::strcmp(argv[1], "--check") == 0;
-  if (argc > 2 || (argc == 2 && !check_only)) {
-    std::fprintf(stderr, "usage: brute [--check] < test\n");
-    return 2;
+  if (argc == 2 && is_help(argv[1])) return print_help("brute", usage_text, help_text);
+  if (argc > 1)
+    return usage_error("brute", (std::string("unexpected argument ") + argv[1]).c_str(), usage_text);
+
+  contract::query_test t;
+  try {
+    t = contract::read_query(false, true);
+  } catch (const contract::violation& v) {
+    reject(3, std::string("invalid test: ") + v.what());
   }
-
-  reader in;
-  long long n = in.next("n", 0), q = in.next("q", 0);
-  in.next("group", 0);
-  if (n > max_n) reject(3, "n = " + std::to_string(n) + " is above " + std::to_string(max_n));
-  if (q > max_q) reject(3, "q = " + std::to_string(q) + " is above " + std::to_string(max_q));
-  if (q < 0) q = 0;
-
-  std::vector<op> log(q + 1);
   long long joins = 0;
-  for (long long i = 1; i <= q; i++) {
-    op& o = log[i];
-    o.code = in.next("code", i);
-    if (o.code == 1) {
-      o.a = in.next("x", i), o.b = in.next("k", i);
-      if (o.a < 1 || o.a > n) outside(i, "x", o.a, 1, n);
-      if (check_only && o.b < 1) reject(3, "operation " + std::to_string(i) + ": k = " + std::to_string(o.b) + " below 1");
-    } else if (o.code == 2) {
-      o.a = in.next("x", i), o.b = in.next("y", i);
-      if (o.a < 1 || o.a > n) outside(i, "x", o.a, 1, n);
-      if (o.b < 1 || o.b > n) outside(i, "y", o.b, 1, n);
-      joins++;
-    } else {
-      o.a = in.next("j", i);
-      if (o.a < 0 || o.a > max_j) outside(i, "j", o.a, 0, max_j);
-    }
-  }
-  if (!in.at_end()) reject(3, "input goes on after operation " + std::to_string(q));
-  if (check_only) return 0;
+  for (const contract::op& o : t.ops) joins += o.code == 2;
 
-  int vertices = n > 0 ? static_cast<int>(n) : 0;
+  int vertices = t.n;
   if ((joins + 1) * (vertices + 1) > max_label_cells)
     reject(4, "too large to replay (" + std::to_string(joins) + " joins on " + std::to_string(vertices) +
                   " vertices)");
@@ -130,12 +76,12 @@ int main(int argc, char** argv) {
   // label[s][v]: the component label of vertex v + 1 in labelling s.
   std::vector<std::vector<int>> label(1, std::vector<int>(vertices));
   for (int v = 0; v < vertices; v++) label[0][v] = v;
-  std::vector<std::size_t> state_of(q + 1, 0);
+  std::vector<std::size_t> state_of(t.q + 1, 0);
   std::size_t cur = 0;
   std::string out;
 
-  for (long long i = 1; i <= q; i++) {
-    const op& o = log[i];
+  for (long long i = 1; i <= t.q; i++) {
+    const contract::op& o = t.ops[i - 1];
     if (o.code == 1) {
       const std::vector<int>& lab = label[cur];
       int want = lab[o.a - 1];
@@ -163,5 +109,5 @@ int main(int argc, char** argv) {
   }
 
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return 0;
+  return finish_output("brute", 1);
 }

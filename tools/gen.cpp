@@ -1,16 +1,12 @@
 // gen: writes one seeded operation log for the query programs to standard
-// output.
-//
-//   gen FAMILY SEED [N] [Q]     one test; N and Q (or "-" for the default)
-//                               override the family's vertex and operation
-//                               counts
-//   gen --list                  the family names, one a line
+// output (the help text below says how to call it).
 //
 // The bytes depend only on the arguments: the generator is a fixed
 // splitmix64 stream with its own bounded draw, so every machine and compiler
 // writes the same test.  Every family except small-badk keeps to the input
-// contract of the query programs:
-//   q <= 500554, n <= 500555, 1 <= x, y <= n, k >= 1, 0 <= j <= 500554.
+// contract of the query programs (contract.h) for every N, Q and seed it
+// accepts; small-badk breaks it on purpose, through k < 1 only.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -19,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
+#include "contract.h"
+
 namespace {
 
-constexpr int max_n = 500555;
-constexpr int max_q = 500554;
-constexpr int max_j = 500554;
+using contract::max_j;
+using contract::max_n;
+using contract::max_q;
 
 // splitmix64 with an unbiased draw from a closed range.
 struct rng {
@@ -196,13 +195,13 @@ log_ptr small_family(rng& r, const sizes& s, bool bad_k) {
 // ------------------------------------------------------- medium, random ---
 
 // k for a query on n vertices: mostly small or of every scale up to n, now
-// and then one or two past n.
+// and then near n or one or two past it (never below 1, also for n = 1).
 long long spread_k(rng& r, int n) {
   long long v = r.range(0, 19);
   if (v < 7) return r.range(1, 3);
   if (v < 16) return r.log_uniform(n < 4096 ? n : 4096);
   if (v < 19) return r.log_uniform(n);
-  return r.range(static_cast<long long>(n) - 1, static_cast<long long>(n) + 2);
+  return r.range(std::max(1, n - 1), static_cast<long long>(n) + 2);
 }
 
 // Random logs: about a third each of queries, joins and returns.
@@ -537,38 +536,79 @@ log_ptr dead_ends_family(rng& r, const sizes& s) {
 
 // ------------------------------------------------------------- the rest ---
 
-// Every family by name, in the order --list prints them.
+// Every family by name, in the order --list prints them, with the line that
+// --list --long prints for it and the smallest Q it takes (N runs 1 .. max_n
+// and Q up to max_q for every family).
 struct family_entry {
   const char* name;
+  const char* about;
+  int min_q;
   log_ptr (*make)(rng&, const sizes&, std::uint64_t seed);
 };
 
 const family_entry families[] = {
-    {"small", [](rng& r, const sizes& s, std::uint64_t) { return small_family(r, s, false); }},
-    {"small-badk", [](rng& r, const sizes& s, std::uint64_t) { return small_family(r, s, true); }},
-    {"medium", [](rng& r, const sizes& s, std::uint64_t) { return medium_family(r, s); }},
-    {"random", [](rng& r, const sizes& s, std::uint64_t) { return random_family(r, s); }},
-    {"chain", [](rng& r, const sizes& s, std::uint64_t) { return chain_family(r, s); }},
-    {"merge-chain", merge_chain_family},
-    {"branches", [](rng& r, const sizes& s, std::uint64_t) { return branches_family(r, s); }},
-    {"blocks", [](rng& r, const sizes& s, std::uint64_t) { return blocks_family(r, s); }},
-    {"rejoin", [](rng& r, const sizes& s, std::uint64_t) { return rejoin_family(r, s); }},
-    {"scan", [](rng& r, const sizes& s, std::uint64_t) { return scan_family(r, s); }},
-    {"dead-ends", [](rng& r, const sizes& s, std::uint64_t) { return dead_ends_family(r, s); }},
+    {"small", "tiny logs (n 1..12, q 0..40) with every kind of operation and return", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return small_family(r, s, false); }},
+    {"small-badk",
+     "small with at least one query of k < 1: outside the input contract on purpose, through k only; Q >= 1", 1,
+     [](rng& r, const sizes& s, std::uint64_t) { return small_family(r, s, true); }},
+    {"medium", "random logs, n and q 100..3000", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return medium_family(r, s); }},
+    {"random", "random logs at full size, n = 500555, q = 500554", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return random_family(r, s); }},
+    {"chain", "the deepest version tree: q - 1 joins in one chain, one query at the bottom", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return chain_family(r, s); }},
+    {"merge-chain", "one chain without returns that joins all n = 200000 vertices, queries on it", 0,
+     merge_chain_family},
+    {"branches", "many short branches out of version 0", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return branches_family(r, s); }},
+    {"blocks", "n 30000..50000 across blocks of 8000, components of thousands, large k", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return blocks_family(r, s); }},
+    {"rejoin", "one join of two big interleaved components redone under many branches", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return rejoin_family(r, s); }},
+    {"scan", "queries that make the block sweep scan a whole block of 8000", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return scan_family(r, s); }},
+    {"dead-ends", "most joins lead to subtrees without queries", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return dead_ends_family(r, s); }},
 };
 
-int usage(const char* why) {
-  std::fprintf(stderr,
-               "gen: %s\n"
-               "usage: gen FAMILY SEED [N] [Q]   write one test to standard output\n"
-               "       gen --list                list the families\n"
-               "SEED is a decimal number below 2^64; N (1..%d) and Q (0..%d) override\n"
-               "the family's vertex and operation counts, \"-\" keeps the default.\n"
-               "families:",
-               why, max_n, max_q);
-  for (const family_entry& f : families) std::fprintf(stderr, " %s", f.name);
-  std::fprintf(stderr, "\n");
-  return 2;
+const char usage_text[] =
+    "usage: gen FAMILY SEED [N|-] [Q|-]\n"
+    "       gen --list [--long]\n";
+
+const char help_text[] =
+    "\n"
+    "Writes one test of the query programs to standard output: the log of the\n"
+    "family FAMILY drawn with SEED, the same bytes on every machine.  Every\n"
+    "family but small-badk writes a test within the input contract (see\n"
+    "validate) for every N, Q and seed it accepts.\n"
+    "\n"
+    "  FAMILY        one of the names that --list prints\n"
+    "  SEED          a decimal number below 2^64\n"
+    "  N             the number of vertices, 1..500555 (\"-\": the family's default)\n"
+    "  Q             the number of operations, 0..500554, at least 1 for\n"
+    "                small-badk (\"-\": the family's default)\n"
+    "  --list        print the family names, one a line\n"
+    "  --long        with --list: each name followed by what the family writes\n"
+    "  -h, --help    print this help and exit\n"
+    "\n"
+    "Exit status: 0 written, 1 standard output lost, 2 usage error.\n"
+    "\n"
+    "Examples:\n"
+    "  gen small 7 | brute\n"
+    "  gen random 1 1000 2000 > test.in\n";
+
+int usage(const std::string& why) { return usage_error("gen", why.c_str(), usage_text); }
+
+int list(bool long_form) {
+  std::size_t width = 0;
+  for (const family_entry& f : families) width = std::max(width, std::strlen(f.name));
+  for (const family_entry& f : families)
+    if (long_form)
+      std::printf("%-*s  %s\n", static_cast<int>(width), f.name, f.about);
+    else
+      std::printf("%s\n", f.name);
+  return finish_output("gen", 1);
 }
 
 // Strict decimal parse of a non-negative number up to `limit`.
@@ -596,25 +636,31 @@ std::uint64_t name_hash(const char* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-    for (const family_entry& f : families) std::printf("%s\n", f.name);
-    return 0;
+  for (int i = 1; i < argc; i++)
+    if (is_help(argv[i])) return print_help("gen", usage_text, help_text);
+  if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
+    bool long_form = argc == 3 && std::strcmp(argv[2], "--long") == 0;
+    if (argc > 3 || (argc == 3 && !long_form)) return usage("--list takes only --long");
+    return list(long_form);
   }
+  if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') return usage(std::string("unknown option ") + argv[1]);
   if (argc < 3 || argc > 5) return usage("expected FAMILY SEED [N] [Q] or --list");
   std::string family = argv[1];
   const family_entry* chosen = nullptr;
   for (const family_entry& f : families)
     if (family == f.name) chosen = &f;
-  if (!chosen) return usage(("unknown family \"" + family + "\"").c_str());
+  if (!chosen) return usage("unknown family \"" + family + "\" (gen --list prints the families)");
   std::uint64_t seed = 0, v = 0;
   if (!parse_number(argv[2], UINT64_MAX, seed)) return usage("SEED must be a decimal number below 2^64");
   sizes s;
   if (argc > 3 && std::strcmp(argv[3], "-") != 0) {
-    if (!parse_number(argv[3], max_n, v) || v < 1) return usage("N must be 1..500555 or -");
+    if (!parse_number(argv[3], max_n, v) || v < 1) return usage("N must be 1.." + std::to_string(max_n) + " or -");
     s.n = static_cast<int>(v), s.has_n = true;
   }
   if (argc > 4 && std::strcmp(argv[4], "-") != 0) {
-    if (!parse_number(argv[4], max_q, v)) return usage("Q must be 0..500554 or -");
+    if (!parse_number(argv[4], max_q, v) || v < static_cast<std::uint64_t>(chosen->min_q))
+      return usage("Q must be " + std::to_string(chosen->min_q) + ".." + std::to_string(max_q) + " or - for " +
+                   family);
     s.q = static_cast<int>(v), s.has_q = true;
   }
 
@@ -622,10 +668,6 @@ int main(int argc, char** argv) {
   log_ptr b = chosen->make(r, s, seed);
 
   const std::string& out = b->out.buf;
-  bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
-  if (!ok) {
-    std::fprintf(stderr, "gen: cannot write the test\n");
-    return 1;
-  }
-  return 0;
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return finish_output("gen", 1);
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # gen: every family writes the same bytes for the same arguments, other
-# seeds give other tests, N and Q land in the header, every family but
-# small-badk keeps to the input contract (brute --check), small-badk always
-# leaves it through k < 1 only, and bad arguments are refused with status 2.
+# seeds give other tests, N and Q land in the header, small-badk leaves the
+# contract through k < 1 only (brute answers it, validate names a k),
+# --list prints bare names and --list --long the same names with a line
+# each, and bad arguments, sizes out of a family's range among them, are
+# refused with status 2 before anything is written.  (tests/validate checks
+# every family against the contract.)
 # usage: check_gen.sh BIN_DIR
 set -u
 bin=$1
@@ -13,6 +16,11 @@ fail() { echo "FAIL $*"; failed=1; }
 
 families=$("$bin/gen" --list) || fail "gen --list exits with $?"
 [ -n "$families" ] || fail "gen --list prints no family"
+grep -qv '^[a-z0-9-]*$' <<<"$families" && fail "gen --list prints more than bare names: $families"
+"$bin/gen" --list --long >"$tmp/long" || fail "gen --list --long exits with $?"
+[ "$(awk '{ print $1 }' "$tmp/long")" = "$families" ] || fail "gen --list --long names other families than --list"
+awk 'NF < 3 { exit 1 }' "$tmp/long" || fail "gen --list --long has a family without a description"
+grep -q '^small-badk .*k < 1' "$tmp/long" || fail "gen --list --long does not say that small-badk has k < 1"
 
 for f in $families; do
   "$bin/gen" "$f" 1 >"$tmp/a" || fail "gen $f 1 exits with $?"
@@ -20,12 +28,6 @@ for f in $families; do
   cmp -s "$tmp/a" "$tmp/b" || fail "gen $f 1 writes different bytes on a second run"
   "$bin/gen" "$f" 2 >"$tmp/c"
   cmp -s "$tmp/a" "$tmp/c" && fail "gen $f 1 and gen $f 2 write the same test"
-  if [ "$f" = small-badk ]; then
-    "$bin/brute" --check <"$tmp/a" 2>"$tmp/err" && fail "gen $f 1 keeps to the contract"
-    grep -q 'k = .* below 1' "$tmp/err" || fail "gen $f 1: $(cat "$tmp/err")"
-  else
-    "$bin/brute" --check <"$tmp/a" 2>"$tmp/err" || fail "gen $f 1 breaks the contract: $(cat "$tmp/err")"
-  fi
   # Both sizes given, or only one of them with "-" for the other.
   for size in "37 55" "- 41" "23 -"; do
     read -r n q <<<"$size"
@@ -33,16 +35,22 @@ for f in $families; do
     read -r hn hq _ <"$tmp/s"
     { [ "$n" = - ] || [ "$hn" = "$n" ]; } && { [ "$q" = - ] || [ "$hq" = "$q" ]; } ||
       fail "gen $f 3 $size writes the header $hn $hq"
-    if [ "$f" != small-badk ]; then
-      "$bin/brute" --check <"$tmp/s" 2>"$tmp/err" || fail "gen $f 3 $size breaks the contract: $(cat "$tmp/err")"
-    fi
+  done
+  # Sizes out of range: a usage error, nothing written.
+  for size in "0 5" "500556 5" "5 500555" "5 -1" "x 5" "5 1e3"; do
+    # shellcheck disable=SC2086
+    "$bin/gen" "$f" 1 $size >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq 2 ] && [ ! -s "$tmp/out" ] && grep -q '^usage:' "$tmp/err" ||
+      fail "gen $f 1 $size: exit $rc, $(wc -c <"$tmp/out") bytes written, said: $(head -c 200 "$tmp/err")"
   done
 done
 
 # Every small-badk test has a k < 1, and nothing else outside the contract.
 for s in $(seq 1 60); do
   "$bin/gen" small-badk "$s" >"$tmp/a"
-  "$bin/brute" --check <"$tmp/a" 2>"$tmp/err" && fail "gen small-badk $s has no k below 1"
+  msg=$("$bin/validate" query <"$tmp/a" 2>&1)
+  [[ "$msg" == *"field k"*"is below 1"* ]] || fail "gen small-badk $s: validate says $msg"
   "$bin/brute" <"$tmp/a" >/dev/null 2>"$tmp/err2" || fail "gen small-badk $s: $(cat "$tmp/err2")"
 done
 
@@ -53,7 +61,7 @@ while IFS= read -r args; do
   rc=$?
   [ $rc -eq 2 ] || fail "gen $args exits with $rc, want 2"
   [ -s "$tmp/out" ] && fail "gen $args writes to stdout"
-  grep -q usage "$tmp/err" || fail "gen $args prints no usage"
+  grep -q '^usage:' "$tmp/err" || fail "gen $args prints no usage"
 done <<'EOF_ARGS'
 
 small
@@ -61,12 +69,11 @@ nosuch 1
 small x
 small -1
 small 18446744073709551616
-small 1 0
-small 1 500556
-small 1 5 500555
-small 1 5 -3
 small 1 5 5 5
+small-badk 1 5 0
 --list extra
+--list --long extra
+--long
 EOF_ARGS
 
 [ $failed -eq 0 ] && echo "gen: $(echo $families | wc -w) families pass"

@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
-# Every family of gen that keeps to the input contract must pass the
-# validator, at its default size and on several seeds; small-badk, which
-# mixes in k < 1, must fail it on a k field.
+# Every family of gen (as gen --list names them, so that new ones are covered
+# too) must write tests that pass the validator in its strict layout, which
+# also checks every field: at the family's default size and at the edge
+# sizes (one vertex, no operation, one operation, a few more, the block
+# borders, the largest n), on several seeds.  small-badk, which mixes in
+# k < 1, must fail on a k field and on nothing before it.
+# usage: check_families.sh BIN_DIR
 set -u
 bin=$1
-failed=0
-for family in $("$bin/gen" --list); do
-  for seed in 1 2 3; do
-    size_args=()
-    # The full-size families once at their default size, smaller otherwise.
-    case $family in random|chain|merge-chain|branches) [ $seed -eq 1 ] || size_args=(3000 3000) ;; esac
-    msg=$("$bin/gen" "$family" "$seed" "${size_args[@]}" | "$bin/validate" query 2>&1)
-    status=$?
-    if [ "$family" = small-badk ]; then
-      if [ $status -ne 1 ] || [[ "$msg" != *"field k"*"is below 1"* ]]; then
-        echo "FAIL: gen $family $seed passed the validator or failed for another reason: $msg"
-        failed=$((failed + 1))
+failed=0 count=0
+families=$("$bin/gen" --list) || { echo "FAIL gen --list exits with $?"; exit 1; }
+# "N Q" as gen takes them; "-" keeps the family's default.  The rows that
+# leave q at its default (full size for most families) run on the first
+# seed only.
+edge_sizes=("1 0" "1 1" "1 2" "1 3" "1 1000" "2 1" "2 2" "3 7" "7999 300" "8000 300" "8001 300" "500555 1" "500555 100")
+full_sizes=("- -" "1 -" "- 1")
+for family in $families; do
+  for seed in 1 2 3 4 5; do
+    sizes=("${edge_sizes[@]}")
+    [ $seed -gt 1 ] || sizes+=("${full_sizes[@]}")
+    for size in "${sizes[@]}"; do
+      read -r n q <<<"$size"
+      [ "$family" = small-badk ] && [ "$q" = 0 ] && continue  # a usage error (check_gen.sh)
+      count=$((count + 1))
+      msg=$("$bin/gen" "$family" "$seed" "$n" "$q" | "$bin/validate" --strict query 2>&1)
+      status=$?
+      if [ "$family" = small-badk ]; then
+        [ $status -eq 1 ] && [[ "$msg" == *"field k"*"is below 1"* ]] && continue
+        msg="passed the validator or failed for another reason: $msg"
+      else
+        [ $status -eq 0 ] && continue
       fi
-    elif [ $status -ne 0 ]; then
-      echo "FAIL: gen $family $seed ${size_args[*]}: $msg"
+      echo "FAIL: gen $family $seed $n $q: $msg"
       failed=$((failed + 1))
-    fi
+    done
   done
 done
-[ $failed -eq 0 ] && echo "every family passes the validator; small-badk fails it on k"
-[ $failed -eq 0 ]
+echo "gen families: $((count - failed)) of $count tests as promised"
+[ $failed -eq 0 ] && [ $count -gt 0 ]

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""bench/run --quick from a copy of the source tree: it runs every program on
+every family that gen lists, shows time and memory for each, draws the plot,
+and writes under the build tree, leaving the committed results alone.
+
+usage: check_quick.py BIN SOURCE_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+bin_dir, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+problems = []
+with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
+    src = os.path.join(work, "src")
+    os.makedirs(os.path.join(src, "bench"))
+    shutil.copy(os.path.join(source, "bench", "run"), os.path.join(src, "bench", "run"))
+    shutil.copytree(os.path.join(source, "tools", "vwtools"), os.path.join(src, "tools", "vwtools"))
+    committed = {"RESULTS.md": b"committed results\n", "scaling.png": b"committed plot\n"}
+    for name, data in committed.items():
+        open(os.path.join(src, "bench", name), "wb").write(data)
+    fake_bin = os.path.join(work, "build", "bin")
+    os.makedirs(os.path.dirname(fake_bin))
+    os.symlink(bin_dir, fake_bin)
+    r = subprocess.run([os.path.join(src, "bench", "run"), "--quick", "--bin", fake_bin],
+                       capture_output=True, text=True, timeout=280)
+    if r.returncode != 0:
+        problems.append(f"exit status {r.returncode}: {r.stderr[-800:]}")
+    for name, data in committed.items():
+        if open(os.path.join(src, "bench", name), "rb").read() != data:
+            problems.append(f"--quick overwrote the committed bench/{name}")
+    out = os.path.join(work, "build", "bench-quick")
+    report = open(os.path.join(out, "RESULTS.md")).read() if os.path.exists(os.path.join(out, "RESULTS.md")) else ""
+    if not report:
+        problems.append(f"no report in {out}")
+    if open(os.path.join(out, "scaling.png"), "rb").read(8) != b"\x89PNG\r\n\x1a\n" if os.path.exists(os.path.join(out, "scaling.png")) else True:
+        problems.append(f"no PNG plot in {out}")
+    families = subprocess.run([os.path.join(bin_dir, "gen"), "--list"], capture_output=True,
+                              text=True).stdout.split()
+    programs = [p for p in ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep",
+                            "block_sweep_plain") if os.access(os.path.join(bin_dir, p), os.X_OK)]
+    rows = {line.split("|")[1].strip(): line for line in report.splitlines() if line.startswith("| ")}
+    for fam in families:
+        if fam in ("small", "small-badk", "medium"):
+            continue
+        row = rows.get(fam)
+        # Each timed program: "seconds (ratio, MiB)".
+        if row is None or row.count(", ") < len(programs):
+            problems.append(f"no row with time and memory of {len(programs)} programs for {fam}")
+    if "Quick mode" not in report or "n = q = 1000, 2000, 4000" not in report:
+        problems.append("the quick report does not say what it measured")
+for p in problems:
+    print("FAIL " + p)
+print(f"{0 if problems else 1} passed, {1 if problems else 0} failed")
+sys.exit(1 if problems else 0)

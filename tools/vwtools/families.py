@@ -1,0 +1,59 @@
+"""gen's families and the sizes at which brute can check them.
+
+The family names come from `gen --list` at run time, so a new family is
+covered without an edit here.  SMALL holds the size (N, Q) at which brute
+replays a family in well under a second; None keeps the family's own
+default, which is small already.  A family missing from the table gets
+GENERIC, which every family accepts and brute replays; the tools say so.
+"""
+import os
+
+from .cli import ToolError
+from .proc import run
+
+MAX_N = 500555
+MAX_Q = 500554
+# brute keeps a labelling of every vertex per join: (joins+1)(n+1) cells.
+BRUTE_CELLS = 1 << 28
+
+SMALL = {
+    "small": None,
+    "small-badk": None,
+    "medium": None,
+    "random": (2000, 2000),
+    "chain": (300, 300),
+    "merge-chain": (400, 800),
+    "branches": (300, 1000),
+    "blocks": (20000, 2000),
+    "rejoin": (300, 900),
+    "scan": (20000, 2000),
+    "dead-ends": (2000, 2000),
+}
+GENERIC = (2000, 2000)
+
+# Families outside the input contract of the query programs (k < 1): they
+# test the programs' answer -1 but have no place in an official test set.
+OUTSIDE_CONTRACT = {"small-badk"}
+
+
+def gen_families(bin_dir):
+    """The family names that gen lists, in its order."""
+    r = run([os.path.join(bin_dir, "gen"), "--list"])
+    if not r.ok:
+        raise ToolError(f"gen --list failed ({r.why()}): {r.err_head()}")
+    names = [line.split()[0] for line in r.out.decode().splitlines() if line.strip()]
+    if not names:
+        raise ToolError("gen --list named no family")
+    return names
+
+
+def small_size(family):
+    """(N, Q) for a brute-checked test of family, None for gen's default,
+    and whether the size is GENERIC (no entry of its own)."""
+    if family in SMALL:
+        return SMALL[family], False
+    return GENERIC, True
+
+
+def brute_can_replay(n, q):
+    return (n + 1) * (q + 1) <= BRUTE_CELLS

@@ -1,0 +1,301 @@
+"""The test set of make-tests: what it holds, how each test is made and
+answered, and how a folder is brought from its old set to the new one.
+
+A test set is a list of Test rows.  build() makes every input, validates it,
+answers it (a query test by every query program, and brute where it can
+replay the test; a split test by shuffle_split) and writes it into a staging
+folder inside the destination; only when the whole set is made are the files
+moved into place, the files of the previous set that the new one lacks
+removed and the manifest replaced.  So a failed build leaves the old set as
+it was, and a smaller set never leaves stale tests behind.
+
+The destination's manifest SHA256SUMS names the files make-tests wrote
+there; any other file is the setter's, never listed and never removed.
+Writers of other layouts (a problem package) take the rows that build()
+returns: each has its name, its kind, how it was made and its two files.
+"""
+import concurrent.futures
+import hashlib
+import os
+import shutil
+import tempfile
+
+from . import files
+from .cli import FOUND, USAGE, ToolError
+from .families import OUTSIDE_CONTRACT, brute_can_replay, small_size
+from .proc import QUERY_PROGRAMS, run
+
+MANIFEST = "SHA256SUMS"
+LISTING = "tests.txt"
+STAGING = ".make-tests."
+
+# The fixed query tests: gen arguments (FAMILY SEED [N Q]), and whether brute
+# checks the answer too ("brute") or the test is full size and left out of
+# the quick set ("full").
+QUERY_ROWS = [
+    ("small 1", "brute"), ("small 2", "brute"), ("small 3", "brute"), ("small 4", "brute"),
+    ("medium 1", "brute"), ("medium 2", "brute"),
+    ("random 1 2000 2000", "brute"), ("branches 1 2000 2000", "brute"),
+    ("chain 1 2000 2000", "brute"), ("merge-chain 1 2000 2000", "brute"),
+    ("merge-chain 2 2000 2000", "brute"), ("blocks 1 20000 2000", "brute"),
+    ("rejoin 1 300 900", "brute"), ("scan 1 20000 2000", "brute"),
+    ("dead-ends 1 2000 2000", "brute"),
+    ("random 2 62500 62500", "full"), ("random 1", "full"), ("branches 1", "full"),
+    ("chain 1", "full"), ("merge-chain 1", "full"), ("merge-chain 2", "full"),
+    ("blocks 1", "full"), ("blocks 2 500555 100000", "full"), ("rejoin 1", "full"),
+    ("scan 1", "full"), ("dead-ends 1", "full"),
+]
+
+
+def _values(header, values):
+    return (header + "\n" + values + "\n").encode()
+
+
+def _each_twice(count):
+    return " ".join(f"{i // 2}" for i in range(count))
+
+
+# shuffle_split tests whose first passing split comes within a few attempts,
+# so that their answers do not depend on the time budget.  The first four
+# make the quick set.
+SPLIT_ROWS = [
+    ("6 distinct values", lambda: _values("6 0 0", "1 2 3 4 5 6")),
+    ("two equal pairs, passes in the 26th attempt", lambda: _values("5 0 0", "1 2 3 2 3")),
+    ("the 32-bit extremes",
+     lambda: _values("7 5 -5", "-2147483648 2147483647 0 -1 1 2147483647 -2147483648")),
+    ("1000 values, each twice", lambda: _values("1000 0 0", _each_twice(1000))),
+    ("200222 distinct values",
+     lambda: _values("200222 1 2", " ".join(f"{i * 7919 % 200237}" for i in range(1, 200223)))),
+    ("200222 values, each twice", lambda: _values("200222 0 0", _each_twice(200222))),
+]
+SPLIT_QUICK = 4
+
+
+class Test:
+    """One test: name ("07", "split/02"), kind ("query" or "split"), how it
+    is described in tests.txt, a maker of its input, whether brute checks
+    it.  build() fills in data and answer."""
+
+    def __init__(self, kind, how, make, brute=False, added=False):
+        self.kind, self.how, self.make, self.brute = kind, how, make, brute
+        self.added = added
+        self.name = self.data = self.answer = None
+
+
+def gen_test(bin_dir, args, brute):
+    return Test("query", "gen " + " ".join(args),
+                lambda: generate(bin_dir, args), brute)
+
+
+def generate(bin_dir, args):
+    r = run([os.path.join(bin_dir, "gen")] + args)
+    if not r.ok or not r.out:
+        raise ToolError(f"gen {' '.join(args)} made no test "
+                        f"({r.why() if not r.ok else 'no output'}): {r.err_head()}")
+    return r.out
+
+
+def read_input(path):
+    def make():
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        except OSError as e:
+            raise ToolError(f"cannot read {path}: {e.strerror}")
+    return make
+
+
+def query_rows(families, quick, seeds):
+    """The gen rows of the set as (args, brute): the fixed rows, then a small
+    and a full row for every family of gen that keeps the contract and has
+    no row yet.  With seeds, each distinct (family, sizes) row is made once
+    per seed instead of with its fixed seed."""
+    rows = [(args.split(), check) for args, check in QUERY_ROWS]
+    covered = {args[0] for args, _ in rows}
+    extra_small, extra_full = [], []
+    for fam in families:
+        if fam in covered or fam in OUTSIDE_CONTRACT:
+            continue
+        size, _ = small_size(fam)
+        extra_small.append(([fam, "1"] + ([str(v) for v in size] if size else []), "brute"))
+        extra_full.append(([fam, "1"], "full"))
+    brute_rows = [r for r in rows if r[1] == "brute"] + extra_small
+    full_rows = [r for r in rows if r[1] == "full"] + extra_full
+    rows = brute_rows + ([] if quick else full_rows)
+    if seeds:
+        shapes = []
+        for args, check in rows:
+            shape = (args[0], tuple(args[2:]), check)
+            if shape not in shapes:
+                shapes.append(shape)
+        rows = [([fam, str(s)] + list(sizes), check) for fam, sizes, check in shapes for s in seeds]
+    return [(args, check == "brute") for args, check in rows]
+
+
+def plan(bin_dir, families, sample, quick, seeds=None, added=(), added_split=()):
+    """Every test of the set, in order; names are given by position."""
+    queries = [Test("query", "samples/walkthrough.in (the walkthrough)", read_input(sample), True)]
+    queries += [gen_test(bin_dir, args, brute) for args, brute in query_rows(families, quick, seeds)]
+    queries += [Test("query", f"added {p}", read_input(p), None, True) for p in added]
+    splits = [Test("split", how, make) for how, make in SPLIT_ROWS[:SPLIT_QUICK if quick else None]]
+    splits += [Test("split", f"added {p}", read_input(p), added=True) for p in added_split]
+    for i, t in enumerate(queries, 1):
+        t.name = f"{i:02d}"
+    for i, t in enumerate(splits, 1):
+        t.name = f"split/{i:02d}"
+    return queries + splits
+
+
+def validate(bin_dir, t):
+    # The tests the set makes itself keep the official layout; a setter's own
+    # are held to the contract only.
+    layout = [] if t.added else ["--strict"]
+    r = run([os.path.join(bin_dir, "validate"), *layout, t.kind], t.data)
+    if not r.ok:
+        msg = (r.out + r.err).decode(errors="replace").strip()
+        raise ToolError(f"{t.name} ({t.how}): not a valid test: {msg}", FOUND)
+
+
+def answer(bin_dir, t):
+    """The test's answer; a program that fails or disagrees stops the build."""
+    def program(name):
+        r = run([os.path.join(bin_dir, name)], t.data)
+        if not r.ok:
+            raise ToolError(f"{t.name} ({t.how}): {name} failed ({r.why()}): {r.err_head()}", FOUND)
+        return r.out
+
+    if t.kind == "split":
+        out = program("shuffle_split")
+        if not out.strip():
+            raise ToolError(f"{t.name} ({t.how}): shuffle_split printed nothing", FOUND)
+        if out.strip() == b"-1":
+            raise ToolError(f"{t.name} ({t.how}): no split within the budget", FOUND)
+        return out
+    first = program(QUERY_PROGRAMS[0])
+    others = list(QUERY_PROGRAMS[1:])
+    brute = t.brute
+    if brute is None:  # an added test: brute checks it where it can
+        n, q = (int(v) for v in t.data.split(None, 2)[:2])
+        brute = brute_can_replay(n, q)
+    for name in others + (["brute"] if brute else []):
+        if program(name) != first:
+            raise ToolError(f"{t.name} ({t.how}): {name} disagrees with {QUERY_PROGRAMS[0]}", FOUND)
+    return first
+
+
+def own_files(out):
+    """The files that the manifest in out says make-tests wrote, with the
+    manifest itself; None when out has no manifest of make-tests."""
+    path = os.path.join(out, MANIFEST)
+    if not os.path.exists(path):
+        return set()
+    own = {MANIFEST}
+    try:
+        with open(path, "rb") as f:
+            for line in f.read().decode().splitlines():
+                digest, sep, name = line.partition("  ")
+                if not sep or len(digest) != 64:
+                    return None
+                own.add(name)
+    except (OSError, UnicodeDecodeError):
+        return None
+    return own
+
+
+def foreign_files(out, own):
+    """Files under out that make-tests did not write (sorted)."""
+    found = []
+    for root, dirs, names in os.walk(out):
+        dirs[:] = [d for d in dirs if not d.startswith(STAGING)]
+        for n in names:
+            rel = os.path.relpath(os.path.join(root, n), out)
+            if own is None or rel not in own:
+                found.append(rel)
+    return sorted(found)
+
+
+def check_destination(out, force):
+    """Before any work: out must be a folder (or not exist yet), hold no
+    file that make-tests did not write unless force; returns own files."""
+    if os.path.exists(out) and not os.path.isdir(out):
+        raise ToolError(f"{out} is not a folder", USAGE)
+    if not os.path.exists(out):
+        return set()
+    own = own_files(out)
+    foreign = foreign_files(out, own)
+    if foreign and not force:
+        more = f" and {len(foreign) - 1} more" if len(foreign) > 1 else ""
+        raise ToolError(f"{out} holds files that make-tests did not write ({foreign[0]}{more}); "
+                        "give --force to build there anyway, leaving them as they are", USAGE)
+    return own or set()
+
+
+def write_test(t, put, listing, log):
+    put(t.name + ".in", t.data)
+    put(t.name + ".ans", t.answer)
+    t.data = None  # the full set need not stay in memory
+    listing.append(f"{t.name}: {t.how}\n")
+    log(f"{t.name} {t.how}")
+
+
+def prepare(bin_dir, t):
+    """Makes, validates and answers one test."""
+    if not t.added:
+        t.data = t.make()
+        validate(bin_dir, t)
+    t.answer = answer(bin_dir, t)
+    return t
+
+
+def build(out, tests, bin_dir, old_own, log, jobs=1):
+    """Makes, checks and writes every test; returns the tests.  The setter's
+    tests are read and validated first, and the folders of the set made, so
+    that a bad test or a file in the way stops the build before the long
+    part."""
+    for t in tests:
+        if t.added:
+            t.data = t.make()
+            validate(bin_dir, t)
+    files.mkdirs(out)
+    for sub in sorted({os.path.dirname(t.name) for t in tests} - {""}):
+        files.mkdirs(os.path.join(out, sub))
+    try:
+        stage = tempfile.mkdtemp(prefix=STAGING, dir=out)
+    except OSError as e:
+        raise ToolError(f"cannot make a staging folder in {out}: {e.strerror}")
+    try:
+        written = {}
+
+        def put(rel, data):
+            path = os.path.join(stage, rel)
+            files.mkdirs(os.path.dirname(path))
+            files.write(path, data, shown=os.path.join(out, rel))
+            written[rel] = hashlib.sha256(data).hexdigest()
+
+        listing = []
+        # Tests are made jobs at a time and written in order, so the first
+        # failing test in order is the one reported.
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            for i in range(0, len(tests), jobs):
+                for t in pool.map(lambda t: prepare(bin_dir, t), tests[i:i + jobs]):
+                    write_test(t, put, listing, log)
+        put(LISTING, "".join(listing).encode())
+        for rel in sorted(written):
+            target = os.path.join(out, rel)
+            files.mkdirs(os.path.dirname(target))
+            try:
+                os.replace(os.path.join(stage, rel), target)
+            except OSError as e:
+                raise ToolError(f"cannot move {rel} into {out}: {e.strerror}")
+        for rel in sorted(old_own - set(written) - {MANIFEST}):
+            try:
+                os.unlink(os.path.join(out, rel))
+            except FileNotFoundError:
+                pass
+            except OSError as e:
+                raise ToolError(f"cannot remove the stale {os.path.join(out, rel)}: {e.strerror}")
+        manifest = "".join(f"{written[rel]}  {rel}\n" for rel in sorted(written))
+        files.replace(os.path.join(out, MANIFEST), manifest.encode())
+    finally:
+        shutil.rmtree(stage, ignore_errors=True)
+    return tests
