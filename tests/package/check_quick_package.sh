@@ -5,18 +5,17 @@
 # broken copies that the reader must reject: an accepted submission filed
 # under wrong_answer/, and an input that its validator refuses.
 #
-#   check_quick_package.sh BIN_DIR BUILD_DIR WORK_DIR [WRONG_DIR]
+#   check_quick_package.sh BIN_DIR WORK_DIR [WRONG_DIR]
 #
+# BIN_DIR is the build's bin/, with bundles/ and validators/ beside it;
 # WRONG_DIR holds the wrong solutions as make-wrong writes them, which go
 # into the packages too.
 set -euo pipefail
-bin=$1 build=$2 work=$3 wrong=${4:-}
+bin=$1 work=$2 wrong=${3:-}
 rm -rf "$work" && mkdir -p "$work"
 export PYTHONPATH=$bin
 
-"$bin/make-tests" "$work/tests" --quick 2>/dev/null
-python3 -m vwtools.package "$work/tests" "$work/packages" --bundles "$build/bundles" --validators "$build/validators" \
-  ${wrong:+--wrong "$wrong"} \
+"$bin/make-tests" "$work/tests" --quick --package "$work/packages" ${wrong:+--wrong "$wrong"} \
   2> "$work/write.log" || { cat "$work/write.log"; exit 1; }
 pk=$work/packages
 "$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"

@@ -1,9 +1,9 @@
 """Problem packages of the two tasks in the legacy-icpc package format.
 
-write(...) turns a test set built by make-tests (DIR/NN.in, NN.ans,
-DIR/split/NN.*, DIR/tests.txt) into two package directories, versionwalks/
-(the query task) and tworings/ (shuffle_split's task), each with a .zip of
-it beside:
+write(...) turns a test set that make-tests built (the rows its build
+returns, the files in its folder) into two package directories,
+versionwalks/ (the query task) and tworings/ (shuffle_split's task), each
+with a .zip of it beside; make-tests --package DIR calls it:
 
   problem.yaml          name, source, license, limits, validation
   problem_statement/    problem.en.tex (and the sample's version tree)
@@ -32,7 +32,8 @@ import shutil
 import stat
 import zipfile
 
-from . import limits, package_reader, simple_yaml, statements, version_tree
+from . import files, limits, package_reader, simple_yaml, statements, version_tree
+from .cli import FOUND, USAGE, ToolError
 
 QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
 QUERY_PROGRAMS = ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep")
@@ -58,26 +59,21 @@ TARGETS = {
     "rejoin": "the same join of two big interleaved components redone under many branches: "
               "engines that move members on every join",
     "scan": "queries whose answer needs a scan of a whole block of vertex numbers",
+    "added": "what the setter made it for (a test of their own, answered and checked as the others)",
     "dead-ends": "most joins lead to subtrees without queries: skipping them, and not "
                  "skipping the ones with queries",
 }
 
-_ROW = re.compile(r"^(?:split/)?(\d+): (.*?)(?: \((.*)\))?$")
+_NOTE = re.compile(r"^(.*?)(?: \((.*)\))?$")
 
 
-class PackageError(Exception):
+class PackageError(ToolError):
     pass
 
 
 def _write(path, data, executable=False):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    if isinstance(data, str):
-        data = data.encode("utf-8")
-    try:
-        with open(path, "wb") as f:
-            f.write(data)
-    except OSError as e:
-        raise PackageError(f"cannot write {path}: {e.strerror}") from None
+    files.mkdirs(os.path.dirname(path))
+    files.write(path, data.encode("utf-8") if isinstance(data, str) else data)
     os.chmod(path, 0o755 if executable else 0o644)
 
 
@@ -89,22 +85,12 @@ def _copy(src, dst):
     _write(dst, data)
 
 
-def _rows(tests, split):
-    """(number, how, note) of the query tests or of the split tests."""
-    try:
-        lines = open(os.path.join(tests, "tests.txt"), encoding="utf-8").read().splitlines()
-    except OSError as e:
-        raise PackageError(f"{tests}: no tests.txt ({e.strerror}); not a make-tests folder") from None
-    out = []
-    for line in lines:
-        if line.startswith("split/") != split:
-            continue
-        m = _ROW.match(line)
-        if not m:
-            raise PackageError(f"{tests}/tests.txt: cannot read the line {line!r}")
-        out.append(m.groups())
+def _rows(rows, kind):
+    """(number, how, note) of the tests of one kind; rows are (name, kind,
+    how) as make-tests lists them, how with an optional note in brackets."""
+    out = [(os.path.basename(name),) + _NOTE.match(how).groups() for name, k, how in rows if k == kind]
     if not out:
-        raise PackageError(f"{tests}/tests.txt lists no {'split' if split else 'query'} test")
+        raise PackageError(f"the test set holds no {kind} test")
     return out
 
 
@@ -120,6 +106,9 @@ def query_desc(how, note, path):
     if words[0] == "gen":
         family, seed = words[1], words[2]
         lines = [f"family: {family}", f"seed: {seed}", f"made by: {how}"]
+    elif words[0] == "added":
+        family = "added"
+        lines = ["family: added", f"made by: the setter, {how}"]
     else:
         family = "sample"
         lines = [f"family: {family}", f"made by: copy of {how}"]
@@ -202,15 +191,16 @@ def _yaml(name, lim, multiplier, validation, flags=None):
 
 
 def _fresh(pkg):
-    """Clears the package directory; refuses one that this writer did not make."""
-    if os.path.exists(pkg):
-        if not os.path.isfile(os.path.join(pkg, "problem.yaml")):
-            raise PackageError(f"{pkg} exists and is not a problem package; not overwriting it")
-        shutil.rmtree(pkg)
-    os.makedirs(pkg)
+    """An empty package directory (check_inputs made sure an old one is a package)."""
+    try:
+        if os.path.exists(pkg):
+            shutil.rmtree(pkg)
+        os.makedirs(pkg)
+    except OSError as e:
+        raise PackageError(f"cannot make {pkg} anew: {e.strerror}") from None
 
 
-def _submit(pkg, candidates, lim, log):
+def _submit(pkg, candidates, lim, log, jobs):
     """Judges each candidate (file name, source, expected verdict or None)
     on the package's data under the stated limits and files it under the
     folder of the verdict it got.  A wrong solution that the tests do not
@@ -223,7 +213,7 @@ def _submit(pkg, candidates, lim, log):
     for name, src, want in candidates:
         _copy(src, os.path.join(staging, name))
         expected[name] = want
-    results = package_reader.judge_folder(pkg, staging, lim.time_s, lim.memory_mib, log)
+    results = package_reader.judge_folder(pkg, staging, lim.time_s, lim.memory_mib, jobs)
     tag = os.path.basename(pkg)
     for name, (verdict, worst) in sorted(results.items()):
         want = expected[name]
@@ -240,7 +230,7 @@ def _submit(pkg, candidates, lim, log):
         log(f"{tag}: {name}: {verdict} -> submissions/{folder}/{note}")
     os.rmdir(staging)
     if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
-        raise PackageError(f"{pkg}: no submission was accepted at the stated limits")
+        raise PackageError(f"{pkg}: no submission was accepted at the stated limits", FOUND)
     # Fast tests give a large multiplier, which is right: the stated limit
     # also covers inputs slower than these (shuffle_split's -1 takes 1.8 s).
     return max(1.0, lim.time_s / max(slowest, 0.01))
@@ -292,40 +282,51 @@ def wrong_solutions(wrong_dir):
     return out
 
 
-def write(tests, out, bundles, validators, wrong_dir=None, log=print):
-    """Writes out/versionwalks/, out/tworings/ and their zips from the test
-    set in `tests`.  `bundles` and `validators` hold the one-file sources
-    (<name>.cpp) of the programs and of validate and check (the build's
-    bundles/ and validators/); wrong_dir, when given, holds the wrong and the
-    right-looking solutions as make-wrong writes them.  Returns the package
-    directories."""
+def check_inputs(out, bundles, validators, wrong_dir=None):
+    """Before any work: every source the packages need is there, and out
+    holds no directory of a package's name that is not a package.  Returns
+    the wrong solutions."""
     for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check"))):
         for p in names:
             if not os.path.isfile(os.path.join(d, p + ".cpp")):
-                raise PackageError(f"{d}/{p}.cpp is missing; build first")
-    wrong = wrong_solutions(wrong_dir) if wrong_dir else []
-    made = [_query_package(os.path.join(out, QUERY_NAME), tests, bundles, validators,
-                           [w for w in wrong if w[2] == "query"], log),
-            _split_package(os.path.join(out, SPLIT_NAME), tests, bundles, validators,
-                           [w for w in wrong if w[2] == "split"], log)]
+                raise PackageError(f"{d}/{p}.cpp is missing; build first", USAGE)
+    for name in (QUERY_NAME, SPLIT_NAME):
+        pkg = os.path.join(out, name)
+        if os.path.exists(pkg) and not os.path.isfile(os.path.join(pkg, "problem.yaml")):
+            raise PackageError(f"{pkg} exists and is not a problem package; not overwriting it", USAGE)
+    return wrong_solutions(wrong_dir) if wrong_dir else []
+
+
+def write(test_dir, rows, out, bundles, validators, wrong_dir=None, log=print, jobs=4):
+    """Writes out/versionwalks/, out/tworings/ and their zips from the test
+    set in test_dir, whose tests rows lists as (name, kind, how).  `bundles`
+    and `validators` hold the one-file sources (<name>.cpp) of the programs
+    and of validate and check (the build's bundles/ and validators/);
+    wrong_dir, when given, holds the wrong and the right-looking solutions as
+    make-wrong writes them.  jobs: tests judged at once.  Returns the
+    package directories."""
+    wrong = check_inputs(out, bundles, validators, wrong_dir)
+    made = [_query_package(os.path.join(out, QUERY_NAME), test_dir, _rows(rows, "query"), bundles,
+                           validators, [w for w in wrong if w[2] == "query"], log, jobs),
+            _split_package(os.path.join(out, SPLIT_NAME), test_dir, _rows(rows, "split"), bundles,
+                           validators, [w for w in wrong if w[2] == "split"], log, jobs)]
     for pkg in made:
         zip_package(pkg)
     return made
 
 
-def _finish(pkg, title, lim, validation, flags, cands, log):
+def _finish(pkg, title, lim, validation, flags, cands, log, jobs):
     """problem.yaml and the judged submissions.  The submissions are judged
     under the stated limits; problem.yaml is written before with a
     provisional multiplier and again once the accepted times are known."""
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
-    mult = _submit(pkg, cands, lim, log)
+    mult = _submit(pkg, cands, lim, log, jobs)
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
     return pkg
 
 
-def _query_package(pkg, tests, bundles, validators, wrong, log):
+def _query_package(pkg, tests, rows, bundles, validators, wrong, log, jobs):
     _fresh(pkg)
-    rows = _rows(tests, split=False)
     _data(pkg, tests, rows, "", {rows[0][0]}, query_desc)
     sample = os.path.join(pkg, "data", "sample", rows[0][0])
     _write(os.path.join(pkg, "problem_statement", "version_tree.pdf"),
@@ -334,47 +335,16 @@ def _query_package(pkg, tests, bundles, validators, wrong, log):
     _input_validator(pkg, validators, "query")
     cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp"), None) for p in QUERY_PROGRAMS]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log)
+    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, jobs)
 
 
-def _split_package(pkg, tests, bundles, validators, wrong, log):
+def _split_package(pkg, tests, rows, bundles, validators, wrong, log, jobs):
     _fresh(pkg)
-    rows = _rows(tests, split=True)
     _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split(limits.SPLIT))
     _input_validator(pkg, validators, "split")
     _output_validator(pkg, validators)
     cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"), None)]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log)
+    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, jobs)
 
-
-def main(argv=None):
-    """Stand-alone entry point: python3 -m vwtools.package TESTS OUT ..."""
-    import argparse
-    import sys
-    ap = argparse.ArgumentParser(
-        prog="python3 -m vwtools.package",
-        description="Write the problem packages of both tasks (legacy-icpc format) from a test "
-                    "set that make-tests built, each as a directory and a .zip.",
-        epilog="example:\n  make-tests tests && python3 -m vwtools.package tests packages "
-               "--bundles build/release/bundles --validators build/release/validators",
-        formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("tests", help="the test set folder (what make-tests writes)")
-    ap.add_argument("out", help="where the package directories and zips go")
-    ap.add_argument("--bundles", required=True, help="folder of the programs' one-file sources")
-    ap.add_argument("--validators", required=True,
-                    help="folder of the one-file sources of validate and check")
-    ap.add_argument("--wrong", metavar="DIR",
-                    help="the wrong and right-looking solutions, as make-wrong writes them")
-    args = ap.parse_args(argv)
-    try:
-        for pkg in write(args.tests, args.out, args.bundles, args.validators, args.wrong,
-                         log=lambda s: print(s, file=sys.stderr)):
-            print(pkg)
-    except (PackageError, package_reader.JudgeError) as e:
-        sys.exit(f"package: {e}")
-
-
-if __name__ == "__main__":
-    main()

@@ -184,7 +184,7 @@ def judge_submissions(pkg, sources, seconds, mib, work, checkers, flags, jobs=4)
     return {s: tuple(r) for s, r in results.items()}
 
 
-def judge_folder(pkg, folder, seconds, mib, log=print, jobs=4):
+def judge_folder(pkg, folder, seconds, mib, jobs=4):
     """{name: (verdict, slowest seconds)} of every submission in `folder`."""
     with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
         checkers, flags = _checkers(pkg, work)
