@@ -71,11 +71,16 @@ class node_pool {
   }
 
  private:
-  // The chunks are never freed: they stay reachable through the free list
-  // and the nodes in use until the process ends.
+  // The chunks are never freed.  The first cell of each links to the chunk
+  // taken before it, so that every chunk stays reachable from chunks_ until
+  // the process ends (a chunk known only through poisoned cells of the free
+  // list counts as lost to the sanitizer build's leak check).
   static void new_chunk() {
-    chunk_next_ = static_cast<cell*>(::operator new(CHUNK_CELLS * sizeof(cell)));
-    chunk_end_ = chunk_next_ + CHUNK_CELLS;
+    cell* c = static_cast<cell*>(::operator new(CHUNK_CELLS * sizeof(cell)));
+    c->next = chunks_;
+    chunks_ = c;
+    chunk_next_ = c + 1;
+    chunk_end_ = c + CHUNK_CELLS;
   }
 
   static inline cell block_[STATIC_CELLS];
@@ -83,6 +88,7 @@ class node_pool {
   static inline cell* free_;
   static inline cell* chunk_next_;
   static inline cell* chunk_end_;
+  static inline cell* chunks_;
 };
 
 // A stateless allocator over node_pool, for containers that allocate one

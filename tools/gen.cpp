@@ -534,6 +534,59 @@ log_ptr dead_ends_family(rng& r, const sizes& s) {
   return b;
 }
 
+// ------------------------------------------------------------ join-path ---
+
+// The deepest version tree of real joins: q - 1 joins (v, v + 1) for
+// v = 1, 2, ... in one chain, then one query at the bottom, so the walks
+// descend through every join and the journals hold the records of all of
+// them at once.  Each join adds one vertex to the component of 1 .. v.  With
+// q - 1 >= n the joins start again at v = 1 (and join vertices that already
+// share a component); with n = 1 they are self-joins.  The query asks about
+// a random vertex for a k up to one past the size of its component.
+// Defaults n = 500555, q = 500554: 500553 joins, vertex n never joined.
+log_ptr join_path_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : max_n;
+  int q = s.has_q ? s.q : max_q;
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  if (q == 0) return b;
+  for (int i = 1; i <= q - 1; i++) {
+    int v = n > 1 ? (i - 1) % (n - 1) + 1 : 1;
+    b->add_join(v, n > 1 ? v + 1 : 1);
+  }
+  int joined = n > 1 ? (q - 1 < n - 1 ? q : n) : 1;  // vertices 1 .. joined form one component
+  int x = r.vertex(n);
+  b->add_query(x, r.range(1, (x <= joined ? joined : 1) + 1));
+  return b;
+}
+
+// ----------------------------------------------------------- interleave ---
+
+// Unions of perfectly interleaved components, level by level down one chain
+// of versions: with m the largest power of two <= n, the join at stride s
+// (s = m/2, m/4, ..., 1) joins vertex i with i + s for i = 1 .. s, which
+// unites the class of i modulo 2s with the class of i + s: two components of
+// the same size whose vertex numbers alternate.  The last join unites the
+// odd with the even vertices of 1 .. m.  After the m - 1 joins the remaining
+// operations are queries about random vertices; with q <= m - 1 the joins
+// stop early and one query ends the log.  Defaults n = 2^18, q = 500554
+// (262143 joins, 238411 queries).
+log_ptr interleave_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : 1 << 18;
+  int q = s.has_q ? s.q : max_q;
+  auto b = std::make_unique<log_builder>(n, q, 0);
+  if (q == 0) return b;
+  int m = 1;
+  while (m * 2 <= n) m *= 2;
+  int joins = q - 1 < m - 1 ? q - 1 : m - 1;
+  for (int stride = m / 2; stride >= 1 && b->joins < joins; stride /= 2)
+    for (int i = 1; i <= stride && b->joins < joins; i++) b->add_join(i, i + stride);
+  while (!b->full()) {
+    long long k = r.chance(1, 2) ? r.range(1, m + 1) : r.log_uniform(static_cast<long long>(n) + 1);
+    b->add_query(r.vertex(n), k);
+  }
+  return b;
+}
+
 // ------------------------------------------------------------- the rest ---
 
 // Every family by name, in the order --list prints them, with the line that
@@ -570,6 +623,10 @@ const family_entry families[] = {
      [](rng& r, const sizes& s, std::uint64_t) { return scan_family(r, s); }},
     {"dead-ends", "most joins lead to subtrees without queries", 0,
      [](rng& r, const sizes& s, std::uint64_t) { return dead_ends_family(r, s); }},
+    {"join-path", "joins v, v + 1 down one chain of q - 1 versions, one query at the bottom: the longest undo journals", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return join_path_family(r, s); }},
+    {"interleave", "2^18 vertices merged level by level down one chain, each join of two interleaved components, then queries", 0,
+     [](rng& r, const sizes& s, std::uint64_t) { return interleave_family(r, s); }},
 };
 
 const char usage_text[] =

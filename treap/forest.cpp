@@ -1,83 +1,113 @@
 #include "forest.h"
 
 #include <cassert>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
 
 #include "huge_pages.h"
 
-treap* t[MAXN];
-journal<std::pair<int*, int>> ops1;
-journal<std::pair<treap**, treap*>> ops2;
+// A record names a field by its place among the ints of the block, so a node
+// must be six ints and nothing else.
+static_assert(std::is_standard_layout_v<treap> && sizeof(treap) == 6 * sizeof(int));
+
+// The nodes, one per vertex in vertex order after the null node, in one
+// static block, so that they cost no heap call and lie side by side; never
+// freed or moved.
+treap nodes[MAXN + 1];
+int t[MAXN];
+journal<record> ops1;
+journal<record> ops2;
 std::mt19937 gen;
 
-void update(treap*& cell) {
-  treap* v = cell;
-  if (!v) return;
-  ops1.push_back({&v->size, v->size});
-  v->size = 1 + get_size(v->left) + get_size(v->right);
-  if (v->left) {
-    ops2.push_back({&v->left->parent, v->left->parent});
-    v->left->parent = v;
-  }
-  if (v->right) {
-    ops2.push_back({&v->right->parent, v->right->parent});
-    v->right->parent = v;
-  }
+namespace {
+
+// The place of a node field in the block, and the field at a place.
+unsigned place_of(const int& field) {
+  std::size_t bytes =
+      static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(nodes));
+  assert(bytes < sizeof nodes);
+  return static_cast<unsigned>(bytes / sizeof(int));
 }
 
+int& field_at(unsigned at) {
+  return *reinterpret_cast<int*>(reinterpret_cast<char*>(nodes) + std::size_t(at) * sizeof(int));
+}
+
+void save(journal<record>& j, int& field) { j.push_back({place_of(field), field}); }
+
 // A cell that holds null is not journaled: unite() passes its own locals,
-// which are gone by the time the journal is replayed.
-static void set_cell(treap*& cell, treap* value) {
-  if (cell) ops2.push_back({&cell, cell});
+// which are gone by the time the journal is replayed, and they hold null
+// until split() has written them once.
+void set_cell(int& cell, int value) {
+  if (cell) save(ops2, cell);
   cell = value;
 }
 
-void split(treap* v, int key, treap*& l, treap*& r) {
+void restore(const record& r) { field_at(r.at()) = r.old(); }
+
+}  // namespace
+
+void update(int v) {
+  if (!v) return;
+  treap& x = nodes[v];
+  save(ops1, x.size);
+  x.size = 1 + get_size(x.left) + get_size(x.right);
+  if (x.left) {
+    save(ops2, nodes[x.left].parent);
+    nodes[x.left].parent = v;
+  }
+  if (x.right) {
+    save(ops2, nodes[x.right].parent);
+    nodes[x.right].parent = v;
+  }
+}
+
+void split(int v, int key, int& l, int& r) {
   if (!v) {
-    set_cell(l, nullptr);
-    set_cell(r, nullptr);
+    set_cell(l, 0);
+    set_cell(r, 0);
     return;
   }
-  if (v->key < key) {
+  treap& x = nodes[v];
+  if (x.key < key) {
     set_cell(l, v);
-    split(v->right, key, v->right, r);
+    split(x.right, key, x.right, r);
   } else {
     set_cell(r, v);
-    split(v->left, key, l, v->left);
+    split(x.left, key, l, x.left);
   }
   update(l);
   update(r);
 }
 
-treap* unite(treap* a, treap* b) {
+int unite(int a, int b) {
   if (!a) return b;
   if (!b) return a;
   assert(a != b);
-  if (a->priority > b->priority) std::swap(a, b);
-  treap* l = nullptr;
-  treap* r = nullptr;
-  split(b, a->key, l, r);
-  ops2.push_back({&a->left, a->left});
-  ops2.push_back({&a->right, a->right});
-  a->left = unite(a->left, l);
-  a->right = unite(a->right, r);
+  if (nodes[a].priority > nodes[b].priority) std::swap(a, b);
+  int l = 0;
+  int r = 0;
+  split(b, nodes[a].key, l, r);
+  treap& x = nodes[a];
+  save(ops2, x.left);
+  save(ops2, x.right);
+  x.left = unite(x.left, l);
+  x.right = unite(x.right, r);
   update(a);
   return a;
 }
 
 void roll_back(undo_mark m) {
-  ops1.unwind(m.m1, [](const std::pair<int*, int>& r) { *r.first = r.second; });
-  ops2.unwind(m.m2, [](const std::pair<treap**, treap*>& r) { *r.first = r.second; });
+  ops1.unwind(m.m1, restore);
+  ops2.unwind(m.m2, restore);
 }
-
-// The nodes, taken one per vertex in vertex order from one static block, so
-// that they cost no heap call and lie side by side; never freed or moved.
-static treap nodes[MAXN];
 
 void build_forest() {
   hint_huge_pages(nodes, sizeof nodes);
   hint_huge_pages(t, sizeof t);
   for (int i = 0; i < n; i++) {
-    nodes[i] = treap{1, i + 1, static_cast<int>(gen()), nullptr, nullptr, nullptr};
-    t[i] = &nodes[i];
+    nodes[i + 1] = treap{1, i + 1, static_cast<int>(gen()), 0, 0, 0};
+    t[i] = i + 1;
   }
 }

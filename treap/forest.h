@@ -1,24 +1,34 @@
 // A forest of treaps, one per component, with every write journaled.
 //
-// Each vertex owns one node for the whole run (t[i] for vertex index i, key
-// i + 1).  A treap is keyed by vertex number and heap-ordered on priority,
-// smallest signed priority at the root; parent links let get_root() climb
-// from any vertex to the root of its component.  Before update(), split() or
-// unite() writes a node's size it appends (address, old value) to ops1; before
-// it writes a link it appends (address, old pointer) to ops2.  Rolling back to
-// an undo mark replays both journals newest first, so the forest returns to
-// exactly its state at the mark.
+// Each vertex owns one node of a static block for the whole run: the vertex
+// of index i has node t[i] = i + 1 with key i + 1.  Links are node numbers
+// into that block, 32 bits each, and node 0 stands for null: it is never
+// written, so its size 0 is the size of an empty subtree.  A treap is keyed
+// by vertex number and heap-ordered on priority, smallest signed priority at
+// the root; parent links let get_root() climb from any vertex to the root of
+// its component.  Before update(), split() or unite() writes a node's size it
+// appends a record of that field and its old value to ops1; before it writes
+// a link, to ops2.  Rolling back to an undo mark replays both journals newest
+// first, so the forest returns to exactly its state at the mark.
+//
+// A record is 6 bytes: the field's place in the block, counted in ints from
+// its start (node * 6 + the field's position in the node), and the old value.
+// A node is 24 bytes.  With pointers they took 16 and 40 bytes, and the
+// journals are nearly all the memory that the treap programs use: a chain of
+// 500553 joins journals 36 million records.
 //
 // Cost: unite() of treaps of sizes m <= n is expected O(m log(n/m + 1)) and
 // journals that many records; get_root() and get_kth() are O(depth), expected
 // O(log n).  Priorities come from one MT19937 draw per vertex, seed 5489.
-// Verified by the forest unit tests (journal records, rollback of random
-// unions) and by the stress test against the brute-force reference.
+// Verified by the forest unit tests (journal records decoded to field, node
+// and old value; rollback of random unions) and by the stress test against
+// the brute-force reference.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <random>
-#include <utility>
 
 #include "journal.h"
 #include "version_log.h"
@@ -27,55 +37,93 @@ struct treap {
   int size;
   int key;
   int priority;
-  treap* left;
-  treap* right;
-  treap* parent;
+  int left;
+  int right;
+  int parent;
 };
 
-extern treap* t[MAXN];
-extern journal<std::pair<int*, int>> ops1;
-extern journal<std::pair<treap**, treap*>> ops2;
+constexpr unsigned node_ints = sizeof(treap) / sizeof(int);
+
+// One journal record: field at() of the node block held old() before a
+// write.  A place is below 2^22 and a value (a size or a node number) below
+// 2^20, so both go into one 48-bit word, the place in its low 22 bits, kept
+// in three 16-bit parts.
+class record {
+ public:
+  static constexpr unsigned place_bits = 22;
+
+  record() = default;
+  record(unsigned at, int old) {
+    assert(at < 1u << place_bits && old >= 0 && old < 1 << (48 - place_bits));
+    std::uint64_t v = at | std::uint64_t(static_cast<unsigned>(old)) << place_bits;
+    w_[0] = static_cast<std::uint16_t>(v);
+    w_[1] = static_cast<std::uint16_t>(v >> 16);
+    w_[2] = static_cast<std::uint16_t>(v >> 32);
+  }
+  unsigned at() const { return static_cast<unsigned>(word() & ((1u << place_bits) - 1)); }
+  int old() const { return static_cast<int>(word() >> place_bits); }
+
+ private:
+  std::uint64_t word() const { return w_[0] | std::uint64_t(w_[1]) << 16 | std::uint64_t(w_[2]) << 32; }
+  std::uint16_t w_[3];
+};
+static_assert(sizeof(record) == 6);
+static_assert((MAXN + 1) * std::uint64_t(node_ints) <= 1u << record::place_bits);
+
+// nodes[0] is null; nodes[1 .. n] are the vertices' nodes.
+extern treap nodes[MAXN + 1];
+extern int t[MAXN];
+extern journal<record> ops1;
+extern journal<record> ops2;
 extern std::mt19937 gen;
 
-inline int get_size(const treap* v) { return v ? v->size : 0; }
+inline int get_size(int v) { return nodes[v].size; }
 
-inline treap* get_root(treap* v) {
-  while (v->parent) v = v->parent;
+inline int get_root(int v) {
+  while (nodes[v].parent) v = nodes[v].parent;
   return v;
 }
 
-// Key of the k-th smallest node under v, for 1 <= k <= v->size.
-inline int get_kth(const treap* v, int k) {
+// Key of the k-th smallest node under v, for 1 <= k <= size of v.
+inline int get_kth(int v, int k) {
   for (;;) {
-    int s = get_size(v->left);
+    const treap& x = nodes[v];
+    int s = get_size(x.left);
     if (k <= s) {
-      v = v->left;
+      v = x.left;
     } else if (k == s + 1) {
-      return v->key;
+      return x.key;
     } else {
       k -= s + 1;
-      v = v->right;
+      v = x.right;
     }
   }
 }
 
 // Recomputes the size of the node held in cell and relinks its children to it.
-void update(treap*& cell);
+void update(int cell);
 
-// Moves the nodes of v into l (keys < key) and r (keys >= key).
-void split(treap* v, int key, treap*& l, treap*& r);
+// Moves the nodes of v into l (keys < key) and r (keys >= key).  Each cell is
+// a link field of a node or a local of the caller that holds null.
+void split(int v, int key, int& l, int& r);
 
 // Union of two different treaps (each a root or null); returns its root.
-treap* unite(treap* a, treap* b);
+int unite(int a, int b);
 
 // Builds n single-node treaps, drawing one priority per vertex in order.
 void build_forest();
 
+// The lengths of both journals.  32 bits each, so that a mark fits in one
+// register across the walks' recursive calls: 2^32 records of 8 bytes would
+// be 32 GiB, far beyond any memory these programs run in.
 struct undo_mark {
-  std::size_t m1, m2;
+  std::uint32_t m1, m2;
 };
 
-inline undo_mark take_mark() { return {ops1.size(), ops2.size()}; }
+inline undo_mark take_mark() {
+  assert(ops1.size() <= UINT32_MAX && ops2.size() <= UINT32_MAX);
+  return {static_cast<std::uint32_t>(ops1.size()), static_cast<std::uint32_t>(ops2.size())};
+}
 
 // Restores every field written since the mark: ops1 first, then ops2.
 // Out of line: the walks call it once per edge, and inlined its locals would
@@ -86,7 +134,7 @@ void roll_back(undo_mark m);
 // index x: a vertex number, or -1 when the component has fewer than k
 // vertices or k < 1.
 inline int kth_in_component(int x, int k) {
-  const treap* r = get_root(t[x]);
-  if (k < 1 || r->size < k) return -1;
+  int r = get_root(t[x]);
+  if (k < 1 || get_size(r) < k) return -1;
   return get_kth(r, k);
 }

@@ -6,7 +6,8 @@
 // its peak number of records, and growing it never needs the old and the new
 // storage at once (as a doubling array would, for a moment three times the
 // records).  Chunks are kept across unwinds, so once the journal has reached
-// its peak, appending allocates nothing.
+// its peak, appending allocates nothing.  A chunk is a little under 256 KiB,
+// so that with the heap's own header it fills whole pages.
 //
 // Cost: push_back and the replay of one record are O(1); no allocation after
 // the peak.  Verified by its unit test (unwinds across chunk borders) and by
@@ -17,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-template <class T, std::size_t CHUNK = std::size_t(1) << 15>
+template <class T, std::size_t CHUNK = ((std::size_t(1) << 18) - 16) / sizeof(T)>
 class journal {
  public:
   std::size_t size() const { return chunk_ * CHUNK + static_cast<std::size_t>(top_ - begin_); }

@@ -4,19 +4,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "forest.h"
 
 namespace {
 
-treap leaf(int key, int priority) { return {1, key, priority, nullptr, nullptr, nullptr}; }
+// Node number k holds key k in every test below, as in the built forest.
+void make_leaf(int k, int priority) { nodes[k] = {1, k, priority, 0, 0, 0}; }
 
-template <class T>
-std::vector<T> records(const journal<T>& j) {
-  std::vector<T> v;
-  for (std::size_t i = 0; i < j.size(); i++) v.push_back(j[i]);
+// A journal record read back: which field of which node, and the old value.
+struct change {
+  int node;
+  std::string field;
+  int old;
+  bool operator==(const change&) const = default;
+};
+
+void PrintTo(const change& c, std::ostream* os) { *os << c.field << " of " << c.node << " was " << c.old; }
+
+change decode(const record& r) {
+  static const char* const names[] = {"size", "key", "priority", "left", "right", "parent"};
+  static_assert(sizeof names / sizeof names[0] == node_ints);
+  static_assert(offsetof(treap, size) == 0 && offsetof(treap, parent) == 5 * sizeof(int));
+  return {static_cast<int>(r.at() / node_ints), names[r.at() % node_ints], r.old()};
+}
+
+std::vector<change> changes(const journal<record>& j) {
+  std::vector<change> v;
+  for (std::size_t i = 0; i < j.size(); i++) v.push_back(decode(j[i]));
   return v;
 }
 
@@ -39,32 +60,33 @@ class UniteTwoLeaves : public testing::TestWithParam<two_leaves> {};
 TEST_P(UniteTwoLeaves, JournalsExactlyTheWritesAndRollsBack) {
   const two_leaves& c = GetParam();
   clear_journals();
-  treap a = leaf(c.key_a, c.priority_a), b = leaf(c.key_b, c.priority_b);
+  int a = c.key_a, b = c.key_b;
+  make_leaf(a, c.priority_a);
+  make_leaf(b, c.priority_b);
   undo_mark m = take_mark();
 
-  treap* root = unite(&a, &b);
+  int root = unite(a, b);
 
-  treap* child = c.a_is_root ? &b : &a;
-  ASSERT_EQ(root, c.a_is_root ? &a : &b);
-  EXPECT_EQ(root->size, 2);
-  EXPECT_EQ(root->parent, nullptr);
-  EXPECT_EQ(child->parent, root);
-  bool child_left = child->key < root->key;
-  EXPECT_EQ(root->left, child_left ? child : nullptr);
-  EXPECT_EQ(root->right, child_left ? nullptr : child);
+  int child = c.a_is_root ? b : a;
+  ASSERT_EQ(root, c.a_is_root ? a : b);
+  EXPECT_EQ(nodes[root].size, 2);
+  EXPECT_EQ(nodes[root].parent, 0);
+  EXPECT_EQ(nodes[child].parent, root);
+  bool child_left = child < root;
+  EXPECT_EQ(nodes[root].left, child_left ? child : 0);
+  EXPECT_EQ(nodes[root].right, child_left ? 0 : child);
 
-  std::vector<std::pair<int*, int>> want1 = {{&child->size, 1}, {&root->size, 1}};
-  std::vector<std::pair<treap**, treap*>> want2 = {
-      {&root->left, nullptr}, {&root->right, nullptr}, {&child->parent, nullptr}};
-  EXPECT_EQ(records(ops1), want1);
-  EXPECT_EQ(records(ops2), want2);
+  std::vector<change> want1 = {{child, "size", 1}, {root, "size", 1}};
+  std::vector<change> want2 = {{root, "left", 0}, {root, "right", 0}, {child, "parent", 0}};
+  EXPECT_EQ(changes(ops1), want1);
+  EXPECT_EQ(changes(ops2), want2);
 
   roll_back(m);
-  for (treap* v : {&a, &b}) {
-    EXPECT_EQ(v->size, 1);
-    EXPECT_EQ(v->left, nullptr);
-    EXPECT_EQ(v->right, nullptr);
-    EXPECT_EQ(v->parent, nullptr);
+  for (int v : {a, b}) {
+    EXPECT_EQ(nodes[v].size, 1);
+    EXPECT_EQ(nodes[v].left, 0);
+    EXPECT_EQ(nodes[v].right, 0);
+    EXPECT_EQ(nodes[v].parent, 0);
   }
   EXPECT_EQ(ops1.size(), m.m1);
   EXPECT_EQ(ops2.size(), m.m2);
@@ -77,38 +99,37 @@ INSTANTIATE_TEST_SUITE_P(
                     two_leaves{"first_larger", 2, 30, 5, 20, false},
                     two_leaves{"equal_first_wins", 5, 7, 2, 7, true},
                     // A draw of 2^31 or more is stored negative and sorts first.
-                    two_leaves{"negative_priority_is_smaller", 2, 100, 5, -100, false}),
+                    two_leaves{"negative_priority_is_smaller", 2, 100, 5, -100, false},
+                    // The last nodes of the block: their fields' places are the largest.
+                    two_leaves{"end_of_block", MAXN, 3, MAXN - 1, 4, true}),
     [](const testing::TestParamInfo<two_leaves>& p) { return p.param.name; });
 
 TEST(Unite, NullOperandReturnsOtherAndRecordsNothing) {
   clear_journals();
-  treap a = leaf(1, 0);
-  EXPECT_EQ(unite(&a, nullptr), &a);
-  EXPECT_EQ(unite(nullptr, &a), &a);
+  make_leaf(1, 0);
+  EXPECT_EQ(unite(1, 0), 1);
+  EXPECT_EQ(unite(0, 1), 1);
   EXPECT_TRUE(ops1.empty());
   EXPECT_TRUE(ops2.empty());
 }
 
 // A treap over keys 1..count, built by unions of single nodes.
-struct small_forest {
-  std::vector<treap> nodes;
-  treap* root = nullptr;
-  explicit small_forest(int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    nodes.reserve(count);
-    for (int k = 1; k <= count; k++) nodes.push_back(leaf(k, static_cast<int>(rng())));
-    for (treap& v : nodes) root = unite(root, &v);
-  }
-};
-
-void in_order(const treap* v, std::vector<int>& keys) {
-  if (!v) return;
-  in_order(v->left, keys);
-  keys.push_back(v->key);
-  in_order(v->right, keys);
+int small_treap(int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  int root = 0;
+  for (int k = 1; k <= count; k++) make_leaf(k, static_cast<int>(rng()));
+  for (int k = 1; k <= count; k++) root = unite(root, k);
+  return root;
 }
 
-std::vector<int> keys_of(const treap* v) {
+void in_order(int v, std::vector<int>& keys) {
+  if (!v) return;
+  in_order(nodes[v].left, keys);
+  keys.push_back(nodes[v].key);
+  in_order(nodes[v].right, keys);
+}
+
+std::vector<int> keys_of(int v) {
   std::vector<int> keys;
   in_order(v, keys);
   return keys;
@@ -116,30 +137,30 @@ std::vector<int> keys_of(const treap* v) {
 
 TEST(Split, KeyAboveAllKeysLeavesEverythingLeft) {
   clear_journals();
-  small_forest f(9, 1);
-  treap *l = nullptr, *r = nullptr;
-  split(f.root, 10, l, r);
+  int root = small_treap(9, 1);
+  int l = 0, r = 0;
+  split(root, 10, l, r);
   EXPECT_EQ(keys_of(l), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(r, nullptr);
-  EXPECT_EQ(l->size, 9);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(get_size(l), 9);
 }
 
 TEST(Split, KeyAtOrBelowSmallestLeavesEverythingRight) {
   for (int key : {1, 0, -5}) {
     clear_journals();
-    small_forest f(9, 2);
-    treap *l = nullptr, *r = nullptr;
-    split(f.root, key, l, r);
-    EXPECT_EQ(l, nullptr) << key;
+    int root = small_treap(9, 2);
+    int l = 0, r = 0;
+    split(root, key, l, r);
+    EXPECT_EQ(l, 0) << key;
     EXPECT_EQ(keys_of(r), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << key;
   }
 }
 
 TEST(Split, MiddleKeyGoesRight) {
   clear_journals();
-  small_forest f(9, 3);
-  treap *l = nullptr, *r = nullptr;
-  split(f.root, 4, l, r);
+  int root = small_treap(9, 3);
+  int l = 0, r = 0;
+  split(root, 4, l, r);
   EXPECT_EQ(keys_of(l), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(keys_of(r), (std::vector<int>{4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(get_size(l) + get_size(r), 9);
@@ -147,37 +168,34 @@ TEST(Split, MiddleKeyGoesRight) {
 
 TEST(GetKth, BothEndsAndEveryRank) {
   clear_journals();
-  small_forest f(50, 4);
-  EXPECT_EQ(get_kth(f.root, 1), 1);
-  EXPECT_EQ(get_kth(f.root, 50), 50);
-  for (int k = 1; k <= 50; k++) EXPECT_EQ(get_kth(f.root, k), k);
+  int root = small_treap(50, 4);
+  EXPECT_EQ(get_kth(root, 1), 1);
+  EXPECT_EQ(get_kth(root, 50), 50);
+  for (int k = 1; k <= 50; k++) EXPECT_EQ(get_kth(root, k), k);
 }
 
-// Every field of every node, to compare the forest before and after a rollback.
-std::vector<treap> snapshot(int count) {
-  std::vector<treap> s;
-  for (int i = 0; i < count; i++) s.push_back(*t[i]);
-  return s;
-}
+// Every field of every node, the null node included, to compare the forest
+// before and after a rollback.
+std::vector<treap> snapshot(int count) { return std::vector<treap>(nodes, nodes + count + 1); }
 
 bool same(const std::vector<treap>& x, const std::vector<treap>& y) {
   return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const treap& a, const treap& b) {
-    return a.size == b.size && a.key == b.key && a.priority == b.priority && a.left == b.left &&
-           a.right == b.right && a.parent == b.parent;
+    return std::memcmp(&a, &b, sizeof(treap)) == 0;
   });
 }
 
 // Checks the treap under v: keys ordered, heap on priority, sizes, parent links.
-int check_treap(const treap* v, int lo, int hi) {
+int check_treap(int v, int lo, int hi) {
   if (!v) return 0;
-  EXPECT_TRUE(lo < v->key && v->key < hi);
-  for (const treap* c : {v->left, v->right})
+  const treap& x = nodes[v];
+  EXPECT_TRUE(lo < x.key && x.key < hi);
+  for (int c : {x.left, x.right})
     if (c) {
-      EXPECT_EQ(c->parent, v);
-      EXPECT_LE(v->priority, c->priority);
+      EXPECT_EQ(nodes[c].parent, v);
+      EXPECT_LE(x.priority, nodes[c].priority);
     }
-  int size = 1 + check_treap(v->left, lo, v->key) + check_treap(v->right, v->key, hi);
-  EXPECT_EQ(v->size, size);
+  int size = 1 + check_treap(x.left, lo, x.key) + check_treap(x.right, x.key, hi);
+  EXPECT_EQ(x.size, size);
   return size;
 }
 
@@ -190,19 +208,19 @@ class ForestRollback : public testing::TestWithParam<unsigned> {
     build_forest();
   }
   void TearDown() override {
-    for (int i = 0; i < n; i++) t[i] = nullptr;
+    for (int i = 0; i < n; i++) t[i] = 0;
     n = 0;
   }
   // Unites the components of random pairs of vertices, checking the forest.
   void random_unions(std::mt19937& rng, int count) {
     for (int j = 0; j < count; j++) {
-      treap* a = get_root(t[rng() % n]);
-      treap* b = get_root(t[rng() % n]);
+      int a = get_root(t[rng() % n]);
+      int b = get_root(t[rng() % n]);
       if (a == b) continue;
-      int size = a->size + b->size;
-      treap* root = unite(a, b);
+      int size = get_size(a) + get_size(b);
+      int root = unite(a, b);
       ASSERT_TRUE(root == a || root == b);
-      EXPECT_EQ(root->parent, nullptr);
+      EXPECT_EQ(nodes[root].parent, 0);
       EXPECT_EQ(check_treap(root, 0, n + 1), size);
     }
     for (int i = 0; i < n; i++) EXPECT_EQ(get_kth(get_root(t[i]), 1) <= i + 1, true);

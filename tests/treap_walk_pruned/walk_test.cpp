@@ -1,10 +1,13 @@
 // Unit test of what the pruned walk must not touch: the joins of a subtree
 // without queries, and, below a join that unites all n vertices, every query
 // vertex and every join.  Those joins and queries name vertex numbers above
-// n, whose forest node t[x - 1] does not exist (null), so a walk that looked
-// any of them up would crash instead of printing the answers; a walk that
-// skips them answers from the rest of the log.
+// n, which have no forest node: the test points their t[x - 1] far beyond the
+// node block, so a walk that looked any of them up would crash instead of
+// printing the answers; a walk that skips them answers from the rest of the
+// log.
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include <sstream>
 #include <string>
@@ -25,9 +28,14 @@ void PrintTo(const walk_case& c, std::ostream* os) { *os << c.name; }
 
 class PrunedWalk : public testing::TestWithParam<walk_case> {
  protected:
-  void SetUp() override { clear_log(); }
+  // A node number whose node would lie gigabytes past the end of the block.
+  static constexpr int absent = INT_MAX;
+  void SetUp() override {
+    clear_log();
+    for (int& v : t) v = absent;
+  }
   void TearDown() override {
-    for (int i = 0; i < n; i++) t[i] = nullptr;
+    for (int& v : t) v = 0;
     clear_log();
   }
 };
@@ -36,9 +44,8 @@ TEST_P(PrunedWalk, NeverLooksUpWhatItSkips) {
   const walk_case& c = GetParam();
   std::istringstream in(c.log);
   read_log(in);
-  ASSERT_EQ(t[8], nullptr);  // vertex 9 has no node in any case below
-
   solve();
+  ASSERT_EQ(t[8], absent);  // vertex 9 has no node in any case below
 
   EXPECT_EQ(std::vector<int>(ans, ans + cnt_queries), c.answers);
   EXPECT_EQ(ops1.size(), 0u);
