@@ -59,6 +59,10 @@ TARGETS = {
     "rejoin": "the same join of two big interleaved components redone under many branches: "
               "engines that move members on every join",
     "scan": "queries whose answer needs a scan of a whole block of vertex numbers",
+    "join-path": "the longest undo journals, one join after another down one chain: journal "
+                 "memory and a rollback of every record",
+    "interleave": "components whose vertex numbers interleave, merged level by level: merges "
+                  "that cost the size of both sides, not of the smaller one",
     "added": "what the setter made it for (a test of their own, answered and checked as the others)",
     "dead-ends": "most joins lead to subtrees without queries: skipping them, and not "
                  "skipping the ones with queries",
