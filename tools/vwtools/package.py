@@ -244,12 +244,12 @@ def zip_package(pkg):
     """Writes pkg.zip beside the directory: sorted entries, fixed times."""
     base = os.path.basename(os.path.normpath(pkg))
     path = os.path.join(os.path.dirname(os.path.normpath(pkg)), base + ".zip")
-    files = []
+    paths = []
     for d, dirs, names in os.walk(pkg):
-        files += [os.path.join(d, n) for n in names]
+        paths += [os.path.join(d, n) for n in names]
     try:
         with zipfile.ZipFile(path, "w") as z:
-            for full in sorted(files, key=lambda f: os.path.relpath(f, pkg).replace(os.sep, "/")):
+            for full in sorted(paths, key=lambda f: os.path.relpath(f, pkg).replace(os.sep, "/")):
                 rel = os.path.relpath(full, pkg).replace(os.sep, "/")
                 info = zipfile.ZipInfo(f"{base}/{rel}", date_time=(1980, 1, 1, 0, 0, 0))
                 info.compress_type = zipfile.ZIP_DEFLATED
