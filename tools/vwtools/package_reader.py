@@ -28,6 +28,7 @@ import os
 import resource
 import shutil
 import subprocess
+import sys
 import tempfile
 
 from . import simple_yaml
@@ -246,15 +247,40 @@ def check(pkg, log=print, jobs=4):
     return problems
 
 
+def is_package(path):
+    return os.path.isfile(os.path.join(path, "problem.yaml"))
+
+
+def check_packages(paths, jobs=4):
+    """check() of each package, its problems and a summary line on standard
+    output, the progress on standard error.  Exit status: 0 every package
+    passes, 1 some submission or input fails, 3 a package could not be
+    built or judged."""
+    status = 0
+    for pkg in paths:
+        try:
+            problems = check(pkg, log=lambda s: print(s, file=sys.stderr, flush=True), jobs=jobs)
+        except JudgeError as e:
+            print(f"{pkg}: judge error: {e}")
+            status = 3
+            continue
+        for p in problems:
+            print(f"{pkg}: {p}")
+        print(f"{pkg}: {'ok' if not problems else f'{len(problems)} problems'}")
+        if problems:
+            status = max(status, 1)
+    return status
+
+
 def main(argv=None):
     """Stand-alone entry point: python3 -m vwtools.package_reader PACKAGE..."""
     import argparse
-    import sys
     ap = argparse.ArgumentParser(
         prog="python3 -m vwtools.package_reader",
         description="Build the validators of problem packages, validate every input and judge "
                     "every submission under the package's limits; exit 1 unless every "
-                    "submission gets the verdict of its folder.",
+                    "submission gets the verdict of its folder, 3 when a package cannot be "
+                    "built or judged.",
         epilog="example:\n  python3 -m vwtools.package_reader packages/versionwalks packages/tworings",
         formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("package", nargs="+", help="a package directory")
@@ -262,17 +288,10 @@ def main(argv=None):
     args = ap.parse_args(argv)
     if args.jobs < 1:
         ap.error("--jobs must be at least 1")
-    failed = False
     for pkg in args.package:
-        try:
-            problems = check(pkg, log=lambda s: print(s, file=sys.stderr), jobs=args.jobs)
-        except JudgeError as e:
-            problems = [f"judge error: {e}"]
-        for p in problems:
-            print(f"{pkg}: {p}")
-        print(f"{pkg}: {'ok' if not problems else f'{len(problems)} problems'}")
-        failed |= bool(problems)
-    sys.exit(1 if failed else 0)
+        if not is_package(pkg):
+            ap.error(f"{pkg}: no problem.yaml, not a problem package")
+    sys.exit(check_packages(args.package, args.jobs))
 
 
 if __name__ == "__main__":
