@@ -21,6 +21,13 @@ pk=$work/packages
 "$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
 python3 -m vwtools.package_reader -j 4 "$pk/versionwalks" "$pk/tworings"
 
+# The samples: the walkthrough, and the two shuffle examples with answers.
+cmp "$pk/versionwalks/data/sample/01.in" "$(dirname "$0")/../../samples/walkthrough.in"
+[ "$(ls "$pk/versionwalks/data/sample")" = "$(printf '01.ans\n01.in')" ]
+[ "$(cat "$pk/tworings/data/sample/01.in")" = "$(printf '6 0 0\n1 2 3 4 5 6')" ]
+[ "$(cat "$pk/tworings/data/sample/02.in")" = "$(printf '5 0 0\n1 2 3 2 3')" ]
+[ "$(ls "$pk/tworings/data/sample")" = "$(printf '01.ans\n01.in\n02.ans\n02.in')" ]
+
 # Expects the reader to reject the package $1 with a message holding $2.
 rejects() {
   local out
