@@ -271,18 +271,19 @@ def wrong_solutions(wrong_dir):
     try:
         folders = sorted(os.listdir(wrong_dir))
     except OSError as e:
-        raise PackageError(f"cannot read {wrong_dir}: {e.strerror}") from None
+        raise PackageError(f"--wrong: cannot read {wrong_dir}: {e.strerror}", USAGE) from None
     for folder in folders:
         if folder not in expect:
             continue
         for name in sorted(os.listdir(os.path.join(wrong_dir, folder))):
             program = name.split("-")[0]
             if not name.endswith(".cpp") or program not in QUERY_PROGRAMS + ("shuffle_split",):
-                raise PackageError(f"{wrong_dir}/{folder}/{name}: not PROGRAM-NAME.cpp")
+                raise PackageError(f"{wrong_dir}/{folder}/{name}: not PROGRAM-NAME.cpp", USAGE)
             out.append((name, os.path.join(wrong_dir, folder, name),
                         "split" if program == "shuffle_split" else "query", expect[folder]))
     if not out:
-        raise PackageError(f"{wrong_dir} holds no solutions in verdict folders; run make-wrong first")
+        raise PackageError(f"{wrong_dir} holds no solutions in verdict folders; run make-wrong first",
+                           USAGE)
     return out
 
 
