@@ -19,12 +19,17 @@
 // brute-force reference, by the stress test.
 #pragma once
 
+#include "big_stack.h"
+
 constexpr int BLOCK = 8000;
 
 // The current block of vertex indices, [L, R), R = L + BLOCK.
 extern int L, R;
 
 void dfs(int v);
+
+// The most stack one tree level of dfs() takes (see big_stack.h).
+constexpr level_bytes dfs_level = {160, 432};
 
 // Every vertex index below n alone; block_cnt 1 inside [L, R), else 0.
 void reset_block();

@@ -1,30 +1,32 @@
 #include "big_stack.h"
 
-#include <pthread.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-namespace {
+#include "stack_os.h"
 
-void* trampoline(void* fn) {
-  reinterpret_cast<void (*)()>(fn)();
-  return nullptr;
+std::size_t stack_for_depth(int depth, std::size_t per_level) {
+  constexpr std::size_t fixed = std::size_t(1) << 20;
+  constexpr std::size_t unit = std::size_t(64) << 10;
+  const std::size_t levels = depth > 0 ? static_cast<std::size_t>(depth) : 0;
+  return (levels * per_level + fixed + unit - 1) / unit * unit;
 }
 
-// Starts fn on a thread with a stack of `bytes`; false if that cannot be done.
-bool start_worker(pthread_t& worker, void (*fn)(), std::size_t bytes) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  bool ok = pthread_attr_setstacksize(&attr, bytes) == 0 &&
-            pthread_create(&worker, &attr, trampoline, reinterpret_cast<void*>(fn)) == 0;
-  pthread_attr_destroy(&attr);
-  return ok;
-}
-
-}  // namespace
-
-void run_on_big_stack(void (*fn)(), std::size_t bytes) {
-  pthread_t worker;
-  if (start_worker(worker, fn, bytes))
-    pthread_join(worker, nullptr);
-  else
+void run_with_stack(void (*fn)(), std::size_t bytes) {
+  if (bytes <= stack_room()) {
     fn();
+    return;
+  }
+  // The 256 MiB that the programs have always run on comes first: it leaves
+  // room for a compiler whose frames are larger than the figures measured
+  // here (a judge builds the one-file program with its own compiler and
+  // flags).  Only where that much cannot be mapped, and in the sanitizer
+  // build, is the stack cut to the tree's need.
+  if (!sanitized_build() && bytes < BIG_STACK_BYTES && run_on_new_stack(fn, BIG_STACK_BYTES)) return;
+  if (run_on_new_stack(fn, bytes)) return;
+  const std::string line = "cannot get a stack of " + std::to_string(bytes) + " bytes for the walk of this version tree\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
 }

@@ -1,28 +1,22 @@
 #include "query_program.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
-#include "big_stack.h"
+#include "query_counts.h"
+#include "tree_depth.h"
 #include "version_log.h"
 
-namespace {
-
-void (*engine)();
-
-void phases() {
-  read_log(std::cin);
-  engine();
-  print_answers(std::cout);
-}
-
-}  // namespace
-
-int run_query_program(void (*solve)()) {
+int run_query_program(void (*solve)(), level_bytes walk_level) {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  engine = solve;
-  run_on_big_stack(phases);
+  read_log(std::cin);
+  // The counting runs before the walk, never inside it, so a level needs the
+  // larger of the two frames, not their sum.
+  const std::size_t per_level = std::max(for_this_build(walk_level), for_this_build(calc_cnt_gets_level));
+  run_with_stack(solve, stack_for_depth(tree_depth(), per_level));
+  print_answers(std::cout);
   std::cout.flush();
 #if !defined(__SANITIZE_ADDRESS__)
   // Everything the program holds is process-wide and goes with the process.

@@ -2,12 +2,16 @@
 //
 // A query program is its engine: solve() sets the engine up for the log that
 // has been read, walks the version tree and fills ans[].  Everything around it
-// (stream set-up, reading, printing) is the same in every program.
+// (stream set-up, reading, printing, the stack) is the same in every program.
 #pragma once
 
+#include "big_stack.h"
+
 // Switches the standard streams to fast mode, reads the log from standard
-// input, calls solve(), writes the answers to standard output; all of it on a
-// 256 MiB stack, since both reading and walking may meet very deep trees.
-// Ends the process with status 0 once the answers are flushed (the static
-// destructors are skipped); returns 0 where it does not end it.
-int run_query_program(void (*solve)());
+// input, calls solve() on a stack big enough for the tree that was read
+// (walk_level: the most stack one tree level of the engine's walk takes),
+// writes the answers to standard output.  Ends the process with status 0
+// once the answers are flushed (the static destructors are skipped); returns
+// 0 where it does not end it.  When no big enough stack can be had it ends
+// the process with status 1 before solve() runs (see big_stack.h).
+int run_query_program(void (*solve)(), level_bytes walk_level);

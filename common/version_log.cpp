@@ -10,9 +10,7 @@ entry_list g[MAXN];
 int versions[MAXN];
 int ans[MAXN];
 int cnt_queries;
-
-// Largest node number created so far; clear_log() empties up to it.
-static int last_node;
+int cnt_joins;
 
 void read_log(std::istream& in) {
   hint_huge_pages(all, sizeof all);
@@ -40,7 +38,7 @@ void read_log(std::istream& in) {
     }
   }
   cnt_queries = queries;
-  last_node = joins;
+  cnt_joins = joins;
 }
 
 void print_answers(std::ostream& out) {
@@ -48,11 +46,11 @@ void print_answers(std::ostream& out) {
 }
 
 void clear_log() {
-  for (int v = 0; v <= last_node; v++) {
+  for (int v = 0; v <= cnt_joins; v++) {
     all[v].clear();
     g[v].clear();
   }
   std::memset(versions, 0, sizeof versions);
   std::memset(ans, 0, sizeof ans);
-  n = q = group = cnt_queries = last_node = 0;
+  n = q = group = cnt_queries = cnt_joins = 0;
 }

@@ -35,6 +35,9 @@ extern int ans[MAXN];
 // Number of queries read, which is the number of answers to print.
 extern int cnt_queries;
 
+// Number of joins read, which is the largest node number.
+extern int cnt_joins;
+
 // Reads the header and the q operations and builds the version tree.
 // Code 1 is a query (x, k), code 2 a join (x, y), any other code a return
 // to the version after operation j.  The input is trusted.

@@ -12,7 +12,12 @@
 // reference, by the stress test.
 #pragma once
 
+#include "big_stack.h"
+
 void dfs(int v, bool connected);
+
+// The most stack one tree level of dfs() takes (see big_stack.h).
+constexpr level_bytes dfs_level = {160, 160};
 
 // Set-up and walk for the log that has been read: every vertex alone with its
 // own number, calc_cnt_gets(0), dfs(0, false).

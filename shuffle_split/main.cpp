@@ -19,21 +19,16 @@ int a[200222];
 std::mt19937 gen(22847228);
 double start = static_cast<double>(std::clock());
 
-long double get_time() { return shuffle_split::seconds_since(start); }
+double get_time() { return shuffle_split::seconds_since(start); }
 
 int main() {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   std::cin >> n >> k >> g;
   for (int i = 0; i < n; ++i) std::cin >> a[i];
-  for (;;) {
-    if (!(get_time() < 1.8)) {
-      std::cout << "-1\n";
-      return 0;
-    }
-    if (int i = shuffle_split::attempt(gen, a, n)) {
-      shuffle_split::write_split(std::cout, a, n, i);
-      return 0;
-    }
-  }
+  if (int i = shuffle_split::search(gen, a, n, get_time))
+    shuffle_split::write_split(std::cout, a, n, i);
+  else
+    std::cout << "-1\n";
+  return 0;
 }

@@ -8,12 +8,14 @@
 // Costs: draw() takes one generator output per try and tries again on
 // rejection (fewer than two tries on average for every range); shuffle() is
 // O(N) draws; first_split() is O(N); attempt() is one shuffle plus, for
-// N >= 5, one split test; write_split() is O(N).
+// N >= 5, one split test; search() is one elapsed() read per attempt;
+// write_split() is O(N).
 //
 // Verified by tests/shuffle_split: draws on a scripted generator, known
 // shuffles of the seeded generator with their output counts, a replay of
 // both shuffle paths, first_split() against a ring-by-ring check of every
-// small array over three values, and the attempt count of a known input.
+// small array over three values, the attempt count of a known input, and
+// the budget on a substituted clock.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +97,19 @@ template <class Gen>
 inline int attempt(Gen& gen, int* a, int n) {
   shuffle(gen, a, n);
   return n >= 5 ? first_split(a, n) : 0;
+}
+
+// The time budget of the search, in seconds.
+constexpr double BUDGET = 1.8;
+
+// Attempts until one finds a split, each only while elapsed() (seconds since
+// start-up, read once before every attempt) is below the budget.  Returns the
+// split found, or 0 once the budget is spent.
+template <class Gen, class Elapsed>
+inline int search(Gen& gen, int* a, int n, Elapsed elapsed) {
+  while (elapsed() < BUDGET)
+    if (int i = attempt(gen, a, n)) return i;
+  return 0;
 }
 
 // Writes the split at i: the two ring sizes without the shared element, ring

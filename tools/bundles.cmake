@@ -4,7 +4,11 @@
 # carry UPLOAD_TASK (the task it serves), which goes before the summary.  The
 # translation units come from the targets themselves, libraries before the
 # programs that link them, so the bundle holds what the build compiles.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT Python3_Interpreter_FOUND)
+  message(STATUS "Python 3 not found: no bundles target (the upload files)")
+  return()
+endif()
 
 # Appends to out_sources the sources of target and of everything it links,
 # dependencies first, each target once; out_task gets the first UPLOAD_TASK.

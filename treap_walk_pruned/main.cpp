@@ -2,4 +2,4 @@
 #include "query_program.h"
 #include "walk.h"
 
-int main() { return run_query_program(solve); }
+int main() { return run_query_program(solve, dfs_level); }

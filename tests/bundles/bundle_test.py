@@ -65,6 +65,14 @@ class Expansion(unittest.TestCase):
                 self.assertIn("// ---- app/main.cpp ----", body)
                 self.assertIn("What a.h keeps." if kind == "pragma once" else "b's own comment", body)
 
+    def test_conditional_include_of_a_header_already_written(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, {"lib/h.h": PRAGMA, "one.cpp": '#include "h.h"\n',
+                         "two.cpp": '#if !defined(_WIN32)\n#include "h.h"\nint two();\n#endif\n'})
+            r, text = bundle(root, "one.cpp", "two.cpp")
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn("#if !defined(_WIN32)\nint two();\n#endif", code(text))
+
     def test_refused_includes(self):
         table = [
             ("under a condition", {"lib/h.h": PRAGMA,

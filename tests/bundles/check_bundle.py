@@ -109,6 +109,8 @@ def compare(args):
     command = ([args.wine] if args.wine else []) + [args.binary]
     failed = 0
     names = sorted(f[:-3] for f in os.listdir(ins) if f.endswith(".in"))
+    if not names:
+        raise Failure(f"no inputs in {ins}")
     for name in names:
         label = f"{os.path.basename(args.binary)} on {name}"
         try:
@@ -195,7 +197,7 @@ def main():
     try:
         {"reference": reference, "compare": compare, "wine-run": wine_run,
          "wine-prefix": wine_prefix}[args.command](args)
-    except Failure as e:
+    except (Failure, OSError) as e:
         print(f"check_bundle.py: {e}", file=sys.stderr)
         sys.exit(1)
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "process_clock.h"
 #include "search.h"
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 using shuffle_split::attempt;
 using shuffle_split::draw;
 using shuffle_split::first_split;
+using shuffle_split::search;
+using shuffle_split::seconds_between;
 using shuffle_split::shuffle;
 
 // Hands out a fixed list of outputs, or 0 forever when `zeros` is set, and
@@ -240,6 +243,62 @@ TEST(Attempt, AttemptsUntilTheFirstSplit) {
     EXPECT_EQ(split, c.split);
     EXPECT_EQ(a, c.found);
   }
+}
+
+// The budget on a clock that hands out scripted readings, one per read, as
+// clock() ticks at a given rate since a given start.  The array never
+// splits, so the search reads the clock once before every attempt and once
+// more before it gives up: the attempts are the reads but one.  The seconds
+// reach the comparison in the type seconds_between() gives them.
+struct scripted_clock {
+  double start, rate;
+  std::vector<double> ticks;
+  std::size_t reads = 0;
+  auto operator()() {
+    if (reads >= ticks.size()) {
+      ADD_FAILURE() << "the clock was read more than " << ticks.size() << " times";
+      return seconds_between(0, 1e9, 1);
+    }
+    return seconds_between(start, ticks[reads++], rate);
+  }
+};
+
+TEST(Search, AttemptsOnlyWhileBelowTheBudget) {
+  struct budget_case {
+    scripted_clock clock;
+    std::size_t attempts;
+  };
+  std::vector<budget_case> cases = {
+      // Linux: CLOCKS_PER_SEC = 1000000.  Exactly 1.8 s is not below 1.8.
+      {{0, 1e6, {1799999, 1800000}}, 1},
+      {{0, 1e6, {1800000}}, 0},
+      {{0, 1e6, {1800001}}, 0},
+      {{0, 1e6, {0, 900000, 1799999, 1800000}}, 3},
+      // The same from a start other than 0.
+      {{4321, 1e6, {4321 + 1799999, 4321 + 1800000}}, 1},
+      {{4321, 1e6, {4321 + 1800000}}, 0},
+      // Windows: CLOCKS_PER_SEC = 1000.
+      {{0, 1e3, {1799, 1800}}, 1},
+      {{0, 1e3, {1800}}, 0},
+      {{0, 1e3, {1801}}, 0},
+      {{15, 1e3, {15 + 1799, 15 + 1800}}, 1},
+  };
+  for (budget_case& c : cases) {
+    std::mt19937 gen(22847228);
+    std::vector<int> a(6, 7);
+    EXPECT_EQ(search(gen, a.data(), int(a.size()), [&] { return c.clock(); }), 0);
+    EXPECT_EQ(c.clock.reads, c.clock.ticks.size()) << "rate " << c.clock.rate << ", last reading " << c.clock.ticks.back();
+    EXPECT_EQ(c.clock.reads - 1, c.attempts) << "rate " << c.clock.rate << ", last reading " << c.clock.ticks.back();
+  }
+}
+
+// A split found before the budget is spent ends the search at once.
+TEST(Search, StopsAtTheFirstSplit) {
+  std::mt19937 gen(22847228);
+  std::vector<int> a = {1, 2, 3, 2, 3};
+  scripted_clock clock{0, 1e6, std::vector<double>(26, 0)};
+  EXPECT_EQ(search(gen, a.data(), int(a.size()), [&] { return clock(); }), 2);
+  EXPECT_EQ(clock.reads, 26u);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The deepest version trees through every query program that is built, under
+# one of the limits that judges set:
+#   default             the limits this shell has
+#   stack-unlimited     ulimit -s unlimited: the walk runs on the main thread
+#   address-space-256m  ulimit -v 262144: the walk's stack is mapped to the
+#                       size the tree needs, beside the data, within 256 MiB
+# Two trees: the deepest chain (gen chain 1, 500553 levels, through
+# tests/tools/run_deep_chain.sh; under the default limits that is the
+# tools.deep_chain test already), and a caterpillar, a path of 125138 levels
+# with a leaf holding a query at every level, so that every level of the
+# walk branches and none can be pruned away.  Every join is a self-join: the
+# answers are 1 for each leaf's query of vertex 1 and 5 for the query of
+# vertex 5 at the bottom.
+# The programs size their stack from per-level figures (dfs_level in each
+# walk.h, calc_cnt_gets_level in common/query_counts.h); a crash here after
+# a frame grew means that figure must grow with it.
+# usage: deep_trees.sh BIN_DIR default|stack-unlimited|address-space-256m
+set -u
+bin=$1 limit=$2
+here=$(dirname "$0")
+case $limit in
+  default) set_limit=: ;;
+  stack-unlimited) set_limit="ulimit -s unlimited" ;;
+  address-space-256m) set_limit="ulimit -v 262144" ;;
+  *) echo "usage: deep_trees.sh BIN_DIR default|stack-unlimited|address-space-256m" >&2; exit 2 ;;
+esac
+tmp=$(mktemp -d) || exit 2
+trap 'rm -rf "$tmp"' EXIT
+
+failed=0
+if [ "$limit" != default ]; then
+  echo "== deepest chain, $set_limit"
+  (eval "$set_limit" && bash "$here/../tools/run_deep_chain.sh" "$bin" 1) || failed=1
+fi
+
+levels=125138
+awk -v levels=$levels 'BEGIN {
+  print 500555, 4 * levels + 1, 0
+  for (i = 0; i < levels; i++) print "2 1 1\n2 1 1\n1 1 1\n3", 4 * i + 1
+  print "1 5 1"
+}' >"$tmp/in"
+{ yes 1 | head -n $levels; echo 5; } >"$tmp/expected"
+
+echo "== caterpillar of $levels levels, $set_limit"
+. "$here/../tools/run_programs.sh"
+# run_programs reports a program that fails and sets failed=1, in the
+# subshell that holds the limit: its status carries that out.
+(eval "$set_limit" || exit 1; run_programs "$bin" "$tmp/in" "$tmp"; echo "${passed[*]}" >"$tmp/passed"; exit $failed) ||
+  failed=1
+for p in $(cat "$tmp/passed" 2>/dev/null); do
+  if cmp -s "$tmp/expected" "$tmp/$p.out"; then
+    echo "$p: right answers"
+  else
+    echo "FAIL $p: wrong answers"; failed=1
+  fi
+done
+exit $failed
