@@ -25,7 +25,6 @@ memory limit exceeded counts as a crash).
 import concurrent.futures
 import math
 import os
-import resource
 import shutil
 import subprocess
 import sys
@@ -102,19 +101,14 @@ def compile_submission(src, work):
     return exe
 
 
-def _limit(seconds):
-    cap = int(math.ceil(seconds)) + 1
-
-    def set_limit():
-        resource.setrlimit(resource.RLIMIT_CPU, (cap, cap))
-    return set_limit
-
-
 def run_limited(exe, input_path, output_path, seconds):
-    """(exit status or -signal, processor seconds, peak resident MiB)."""
+    """(exit status or -signal, processor seconds, peak resident MiB).  The
+    shell sets the processor-time limit and execs the program, so the
+    accounting of the finished child is the program's own."""
+    cap = int(math.ceil(seconds)) + 1
     with open(input_path, "rb") as fin, open(output_path, "wb") as fout:
-        p = subprocess.Popen([exe], stdin=fin, stdout=fout, stderr=subprocess.DEVNULL,
-                             preexec_fn=_limit(seconds))
+        p = subprocess.Popen(["sh", "-c", f'ulimit -t {cap} && exec "$0"', exe],
+                             stdin=fin, stdout=fout, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(p.pid, 0)
         p.returncode = os.waitstatus_to_exitcode(status)
     return p.returncode, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
