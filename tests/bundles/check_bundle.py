@@ -8,7 +8,9 @@
              output with the kept output of the same program, byte for byte
   wine-run   runs one Windows program under Wine as a filter (standard input
              to standard output), for test drivers that start programs
-  wine-prefix  makes the Wine prefix named by WINEPREFIX, once
+  wine-start makes the Wine prefix named by WINEPREFIX, once, and starts
+             the one Wine server that every run of the checks talks to
+  wine-stop  stops that server
 
 A Windows program writes its standard output in text mode: every line must
 end in CR LF, and the output is compared once the CRs are dropped.  Wine's
@@ -144,19 +146,40 @@ def wine_run(args):
     sys.exit(status)
 
 
-def wine_prefix(args):
-    prefix = os.environ["WINEPREFIX"]
-    if os.path.exists(os.path.join(prefix, "system.reg")):
-        print(f"Wine prefix {prefix} is there already")
-        return
-    os.makedirs(prefix, exist_ok=True)
+def wineserver(args, *flags):
+    """Runs the Wine server program of the prefix with flags; its status."""
     with tempfile.TemporaryFile() as log:
-        for command in ([args.wine, "wineboot", "--init"], [args.wineserver, "-w"]):
-            if subprocess.run(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                              timeout=TIMEOUT).returncode != 0:
+        return subprocess.run([args.wineserver, *flags], stdin=subprocess.DEVNULL, stdout=log,
+                              stderr=log, timeout=TIMEOUT).returncode
+
+
+def wine_start(args):
+    """Makes the prefix unless it is there, then starts one Wine server for
+    the whole run.  A server started by the first program to need one stops
+    the moment its last client does, and a program that connects just then is
+    cut off ("recvmsg: Connection reset by peer"); this one stays until
+    wine-stop, or 300 s after its last client if wine-stop never runs."""
+    prefix = os.environ["WINEPREFIX"]
+    made = False
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        os.makedirs(prefix, exist_ok=True)
+        with tempfile.TemporaryFile() as log:
+            if subprocess.run([args.wine, "wineboot", "--init"], stdin=subprocess.DEVNULL, stdout=log,
+                              stderr=log, timeout=TIMEOUT).returncode != 0:
                 log.seek(0)
-                raise Failure(f"{' '.join(command)} failed:\n{log.read(2000).decode(errors='replace')}")
-    print(f"Wine prefix {prefix} made")
+                raise Failure(f"wineboot --init failed:\n{log.read(2000).decode(errors='replace')}")
+        made = True
+    wineserver(args, "-k")  # a server left by an earlier run or by wineboot (none: status 1)
+    if wineserver(args, "-p300") != 0:
+        raise Failure(f"{args.wineserver} -p300 could not start a server for {prefix}")
+    print(f"Wine prefix {prefix} {'made' if made else 'there already'}, its server started")
+
+
+def wine_stop(args):
+    status = wineserver(args, "-k")
+    if status not in (0, 1):  # 1: no server was running
+        raise Failure(f"{args.wineserver} -k ends with status {status}")
+    print("Wine server stopped" if status == 0 else "no Wine server was running")
 
 
 def main():
@@ -179,9 +202,12 @@ def main():
     w = sub.add_parser("wine-run", help="run a Windows program as a filter, CRs dropped")
     w.add_argument("--wine", required=True)
     w.add_argument("binary")
-    x = sub.add_parser("wine-prefix", help="make the prefix named by WINEPREFIX unless it is there")
+    x = sub.add_parser("wine-start", help="make the prefix named by WINEPREFIX unless it is there, "
+                       "and start its Wine server for the run")
     x.add_argument("--wine", required=True)
     x.add_argument("--wineserver", required=True)
+    y = sub.add_parser("wine-stop", help="stop the Wine server of the prefix named by WINEPREFIX")
+    y.add_argument("--wineserver", required=True)
     args = p.parse_args()
 
     if args.command == "reference":
@@ -192,11 +218,11 @@ def main():
             p.error(f"--cases {args.cases} is not a folder")
     if args.command in ("compare", "wine-run") and not os.path.isfile(args.binary):
         p.error(f"{args.binary} does not exist")
-    if getattr(args, "wine", None) and not os.environ.get("WINEPREFIX"):
+    if (getattr(args, "wine", None) or getattr(args, "wineserver", None)) and not os.environ.get("WINEPREFIX"):
         p.error("WINEPREFIX is not set: Wine would use the prefix in the home folder")
     try:
         {"reference": reference, "compare": compare, "wine-run": wine_run,
-         "wine-prefix": wine_prefix}[args.command](args)
+         "wine-start": wine_start, "wine-stop": wine_stop}[args.command](args)
     except (Failure, OSError) as e:
         print(f"check_bundle.py: {e}", file=sys.stderr)
         sys.exit(1)
