@@ -12,11 +12,16 @@
 // already), walk the child, undo back to the mark taken before the first
 // child.
 //
+// A run of nodes with one child each is walked in a loop and rolled back in
+// one go when the walk below it is done: the same joins and undos in the
+// same order, with recursion only at nodes of two children or more.
+//
 // Cost per block: one root walk per unanswered query and two per edge, plus
 // at most one scan of the block (8000 root walks) per query over the whole
-// sweep; the O(n) reset between blocks.  Recursion once per tree level.
-// Checked by the block_sweep tests and, against the other programs and the
-// brute-force reference, by the stress test.
+// sweep; the O(n) reset between blocks.  Stack: one frame per fork on the
+// path.  Checked by the block_sweep tests (among them a log of runs and
+// forks against a replay of each query's path) and, against the other
+// programs and the brute-force reference, by the stress test.
 #pragma once
 
 #include "big_stack.h"
@@ -28,8 +33,11 @@ extern int L, R;
 
 void dfs(int v);
 
-// The most stack one tree level of dfs() takes (see big_stack.h).
-constexpr level_bytes dfs_level = {160, 432};
+// The most stack one tree level of dfs() takes (see big_stack.h).  It
+// recurses only at forks, so a level takes at most one frame of dfs() (48
+// to 64 bytes from -O0 to -O3, 80 in the sanitizer build); what it calls
+// returns before the next level and counts in the fixed part.
+constexpr level_bytes dfs_level = {128, 160};
 
 // Every vertex index below n alone; block_cnt 1 inside [L, R), else 0.
 void reset_block();

@@ -2,9 +2,9 @@
 //
 // The reader appends to hundreds of thousands of short lists, and through
 // the heap every first append and every growth is a malloc.  list_allocator
-// hands out storage from large chunks instead, one bump of a pointer per
-// request, and keeps each node's lists next to those of the nodes read just
-// before it.  Storage is never given back before the process ends (the lists
+// hands out storage from large chunks instead (2 MiB, each on a huge page
+// where the kernel gives one), one bump of a pointer per request, and keeps
+// each node's lists next to those of the nodes read just before it.  Storage is never given back before the process ends (the lists
 // only grow); what a list leaves behind when it grows is at most as much as
 // it holds, so the lists take at most twice their contents.
 //

@@ -3,9 +3,10 @@
 // cnt_gets[v] is the number of query entries at node v and below.  The walks
 // use it to leave out subtrees that hold no query: either by testing the
 // count of each child as they go, or by pruning those children from g once.
-// One visit per node and edge entry; recursion once per tree level, so it
-// runs on the programs' big stack.  Checked by the unit tests and, through
-// the programs that use it, by the stress test.
+// One visit per node and edge entry, without recursion: the path from the
+// start node is kept in a fixed array, 8 bytes a level, so the count takes
+// no stack whatever the depth.  Checked by the unit tests and, through the
+// programs that use it, by the stress test.
 #pragma once
 
 #include "big_stack.h"
@@ -19,5 +20,6 @@ extern int cnt_gets[MAXN];
 // the same position is examined again, so the list never shifts.
 void calc_cnt_gets(int v, bool prune = false);
 
-// The most stack one tree level of calc_cnt_gets() takes (see big_stack.h).
-constexpr level_bytes calc_cnt_gets_level = {128, 160};
+// The most stack one tree level of calc_cnt_gets() takes (see big_stack.h):
+// none, since it does not recurse; its one frame is part of the fixed part.
+constexpr level_bytes calc_cnt_gets_level = {0, 0};

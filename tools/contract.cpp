@@ -68,7 +68,7 @@ std::string describe(int c) {
 
 class reader {
  public:
-  explicit reader(bool strict) : strict_(strict) {}
+  explicit reader(bool strict, std::FILE* from = stdin) : strict_(strict), from_(from) {}
 
   // Reads the next number, named by `what`, which must lie in lo .. hi
   // (`hi_name` names hi in the message, if given).  In the strict layout the
@@ -158,7 +158,7 @@ class reader {
 
   int peek() {
     if (pos_ == len_) {
-      len_ = std::fread(buf_, 1, sizeof buf_, stdin);
+      len_ = std::fread(buf_, 1, sizeof buf_, from_);
       pos_ = 0;
       if (len_ == 0) return EOF;
     }
@@ -175,6 +175,7 @@ class reader {
   }
 
   bool strict_;
+  std::FILE* from_;
   char buf_[1 << 16];
   std::size_t pos_ = 0, len_ = 0;
   long long token_ = 0, token_line_ = 1;
@@ -214,13 +215,15 @@ query_test read_query(bool strict, bool any_k) {
   return t;
 }
 
-void read_split(bool strict) {
-  reader in(strict);
+std::vector<int> read_split(bool strict, std::FILE* from) {
+  reader in(strict, from);
   long long n = in.next({"n"}, false, 0, max_split_n);
   in.next({"k"}, false);
   in.next({"g"}, true);
-  for (long long i = 1; i <= n; i++) in.next({"", "element", i, n}, i == n);
+  std::vector<int> a(static_cast<std::size_t>(n));
+  for (long long i = 1; i <= n; i++) a[static_cast<std::size_t>(i - 1)] = static_cast<int>(in.next({"", "element", i, n}, i == n));
   in.expect_end(n > 0 ? "the last element" : "the header");
+  return a;
 }
 
 }  // namespace contract

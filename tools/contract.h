@@ -1,6 +1,6 @@
 // The one reader of the input contract, shared by validate and brute.
 //
-// Keeps nothing between calls; reads standard input once, in one pass,
+// Keeps nothing between calls; reads its input once, in one pass,
 // costing O(bytes) time and O(q) memory for the operations it returns.
 // It stops at the first breach and throws a `violation` naming it: the
 // number's place (operation and field, or element), its token and line,
@@ -25,6 +25,7 @@
 // cases) and by every family of gen, in the strict layout.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -55,7 +56,8 @@ struct query_test {
 // limits that the programs answer).
 query_test read_query(bool strict, bool any_k);
 
-// Reads a test of shuffle_split from standard input.
-void read_split(bool strict);
+// Reads a test of shuffle_split from `in` (standard input unless given);
+// returns its array.
+std::vector<int> read_split(bool strict, std::FILE* in = stdin);
 
 }  // namespace contract

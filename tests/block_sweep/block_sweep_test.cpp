@@ -3,11 +3,14 @@
 // case table (components of 8000 and more vertices), where the k left in a
 // query entry shows how the query was answered: a scan counts it down to 0,
 // an answer from a component covering the whole block leaves it as it was,
-// and a query not yet answered holds what is still to be found.
+// and a query not yet answered holds what is still to be found.  A log of
+// runs and forks checks the walk's answers against a replay of each query's
+// path and the union-find left as the reset made it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +216,101 @@ TEST(Sweep, KIsReducedInTheFirstBlockAndAnsweredInTheSecond) {
   // Two members, 8006 and 9001, in the second block.
   EXPECT_EQ(ks(), (std::vector<int>{0, 1, 0, -7, 0, 0}));
   EXPECT_EQ(std::vector<int>(ans, ans + 6), (std::vector<int>{8006, -1, -1, -1, 9000, 3}));
+}
+
+
+// A log whose tree mixes long runs of single-child nodes with forks: joins
+// mostly go on from the current node, now and then a return goes back to an
+// earlier operation and starts a branch there.  Joins pick vertices from
+// three bands that straddle the two blocks of 9000 vertices, some join a
+// vertex with itself or two vertices already joined (no record), and queries
+// are asked inside runs, at forks and at leaves.  The answers must be those
+// of a replay of the joins on the path to each query's node, and every walk
+// must leave the union-find as the reset made it.
+std::string runs_and_forks_log(unsigned seed, int ops) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+  auto vertex = [&] {
+    const int band = pick(0, 2);
+    return band == 0 ? pick(1, 30) : band == 1 ? pick(7985, 8015) : pick(8980, 9000);
+  };
+  std::ostringstream out;
+  out << 9000 << ' ' << ops << " 0\n";
+  for (int i = 1; i <= ops; i++) {
+    const int w = pick(0, 99);
+    if (w < 55) {
+      const int x = vertex();
+      out << "2 " << x << ' ' << (w < 5 ? x : vertex()) << '\n';
+    } else if (w < 90) {
+      out << "1 " << vertex() << ' ' << pick(1, 6) << '\n';
+    } else {
+      out << "3 " << pick(0, i - 1) << '\n';
+    }
+  }
+  return out.str();
+}
+
+// The answer of every query, from the joins on the path from node 0 to the
+// query's node replayed on a plain union-find; read from the tree as read,
+// before the sweep prunes it.
+std::vector<int> replayed_answers() {
+  std::vector<int> up(MAXN, -1);
+  std::vector<std::pair<int, int>> join_of(MAXN);
+  std::vector<int> nodes;
+  for (int v = 0; v < MAXN; v++) {
+    if (!all[v].empty()) nodes.push_back(v);
+    for (const entry& e : g[v]) up[e.first] = v, join_of[e.first] = e.second;
+  }
+  std::vector<int> want(cnt_queries, -1);
+  for (int v : nodes) {
+    std::vector<int> root(n);
+    for (int i = 0; i < n; i++) root[i] = i;
+    auto find = [&](int x) {
+      while (root[x] != x) x = root[x];
+      return x;
+    };
+    for (int u = v; u != 0; u = up[u]) root[find(join_of[u].first)] = find(join_of[u].second);
+    for (const entry& e : all[v]) {
+      const int r = find(e.second.first);
+      for (int i = 0, seen = 0; i < n; i++)
+        if (find(i) == r && ++seen == e.second.second) {
+          want[e.first] = i + 1;
+          break;
+        }
+    }
+  }
+  return want;
+}
+
+TEST(Sweep, RunsOfSingleChildrenMixedWithForksAnswerAsTheReplayAndUndoEverything) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    read(runs_and_forks_log(seed, 1500));
+    const std::vector<int> want = replayed_answers();
+
+    calc_cnt_gets(0, true);
+    // The pruned tree must hold both shapes: runs of at least two nodes with
+    // one child, and forks.
+    int forks = 0, longest_run = 0;
+    for (int v = 0, run = 0; v < MAXN; v++) {
+      if (g[v].size() >= 2) forks++;
+      run = g[v].size() == 1 && g[g[v][0].first].size() == 1 ? run + 1 : 0;
+      longest_run = std::max(longest_run, run);
+    }
+    ASSERT_GE(forks, 10);
+    ASSERT_GE(longest_run, 5);
+
+    std::fill(ans, ans + MAXN, -1);
+    for (L = 0, R = BLOCK; L < n; L += BLOCK, R += BLOCK) {
+      reset_block();
+      dfs(0);
+      expect_block_state_restored(L);
+    }
+    EXPECT_EQ(std::vector<int>(ans, ans + cnt_queries), want);
+    int answered = 0;
+    for (int a : want) answered += a != -1;
+    EXPECT_GE(answered, cnt_queries / 3);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# judge's verdicts on tiny hand-made solutions, filed by the verdict each
+# must get (solutions/<verdict folder>/): one right, one wrong, one that
+# crashes, one that spins, one that sleeps, one that takes 200 MiB, one that
+# prints for ever; every expectation must be met.  Then what must not be a
+# verdict: a source that does not compile, an answer file check cannot read,
+# a missing test folder, and an expectation that is not met.
+# usage: check_judge.sh BIN_DIR FIXTURE_DIR
+set -u
+bin=$1 dir=$2
+tmp=$(mktemp -d) || exit 2
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+s=$dir/solutions
+
+"$bin/judge" -t 0.5 -m 100 -j 4 --task query --report "$tmp/report.md" "$dir/set" \
+  "$s"/accepted/echo_sample.cpp "$s"/wrong_answer/off_by_one.cpp "$s"/run_time_error/crash.cpp "$s"/run_time_error/chatter.cpp \
+  "$s"/time_limit_exceeded/spin.cpp "$s"/time_limit_exceeded/sleep.sh "$s"/memory_limit_exceeded/hog.cpp \
+  treap_walk=AC shuffle_split=AC >"$tmp/out" 2>"$tmp/err"
+rc=$?
+[ $rc -eq 0 ] || fail "judge on the fixture: exit $rc; $(cat "$tmp/out" "$tmp/err")"
+# The summary rows: solution, verdict, expectation.
+for want in "echo_sample AC AC: met" "off_by_one WA WA: met" "crash RTE RTE: met" "chatter RTE RTE: met" "spin TLE TLE: met" \
+  "sleep.sh TLE TLE: met" "hog MLE MLE: met" "treap_walk AC AC: met" "shuffle_split AC AC: met"; do
+  read -r name verdict expect <<<"$want"
+  grep -Eq "^$name +$verdict +$expect" "$tmp/out" || fail "no summary row '$want' in: $(cat "$tmp/out")"
+  grep -q "^| $name | $verdict | $expect |" "$tmp/report.md" || fail "no Markdown row for '$want'"
+done
+grep -q "^| split/01 |" "$tmp/report.md" || fail "the report has no row of the split test"
+grep -q "judge: chatter 01: RTE .*output limit of 64 MiB exceeded" "$tmp/err" || fail "chatter: no output limit"
+# The spinner is stopped by its processor-time limit well before the guard.
+grep -q "judge: sleep.sh 01: TLE .*killed by the wall-clock guard" "$tmp/err" || fail "sleep.sh: no wall-clock TLE"
+
+expect_status() {
+  local want=$1 what=$2
+  shift 2
+  "$bin/judge" "$@" >"$tmp/out" 2>"$tmp/err"
+  local rc=$?
+  [ $rc -eq "$want" ] || fail "$what: exit $rc, want $want; $(cat "$tmp/err")"
+}
+expect_status 1 "a crash expected to pass" -t 0.5 --task query "$dir/set" "$s/run_time_error/crash.cpp=AC"
+grep -q "crash .*RTE .*AC: NOT MET, expected AC, but got RTE" "$tmp/out" || fail "unmet expectation not shown"
+expect_status 1 "a wrong solution that passes every test" -t 0.5 --task query "$dir/set" "$s/accepted/echo_sample.cpp=WA"
+expect_status 3 "a source that does not compile" --task query "$dir/set" "$dir/broken.cpp"
+grep -q "broken.cpp does not compile" "$tmp/err" || fail "compile failure not named: $(cat "$tmp/err")"
+mkdir "$tmp/set" && cp "$dir/set/01.in" "$tmp/set/" && printf '2\n02\n' >"$tmp/set/01.ans"
+expect_status 3 "an answer file check rejects" "$tmp/set" treap_walk
+grep -q "check failed" "$tmp/err" || fail "check's judge error not named: $(cat "$tmp/err")"
+expect_status 2 "a missing test folder" "$tmp/none" treap_walk
+expect_status 2 "a missing solution" "$dir/set" "$tmp/none.cpp"
+expect_status 2 "-j 0" -j 0 "$dir/set" treap_walk
+"$bin/judge" --help >"$tmp/out" || fail "--help: exit $?"
+grep -q "^Example:" "$tmp/out" || fail "--help has no example"
+[ $failed -eq 0 ] && echo "judge gives every verdict as expected"
+exit $failed

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The references and the solutions of tools/wrong on the quick test set:
+# every reference and every right-looking solution must be accepted, every
+# wrong one must get its expected verdict (judge files each by its folder).
+# The ones expected to exceed the time limit are left out: the quick set's
+# tests are too small to slow anything down, so only the full set can
+# catch them.
+# usage: check_wrong.sh BIN_DIR
+set -u
+bin=$1
+tmp=$(mktemp -d) || exit 2
+trap 'rm -rf "$tmp"' EXIT
+"$bin/make-tests" "$tmp/tests" --quick 2>"$tmp/log" || { cat "$tmp/log"; exit 1; }
+"$bin/make-wrong" "$tmp/wrong" 2>"$tmp/log" || { cat "$tmp/log"; exit 1; }
+solutions=()
+for f in "$tmp"/wrong/*/*.cpp; do
+  [ "$(basename "$(dirname "$f")")" = time_limit_exceeded ] || solutions+=("$f")
+done
+[ ${#solutions[@]} -ge 10 ] || { echo "FAIL: only ${#solutions[@]} solutions written"; exit 1; }
+"$bin/judge" -j 4 "$tmp/tests" treap_walk=AC treap_walk_pruned=AC sets_walk=AC block_sweep=AC shuffle_split=AC \
+  "${solutions[@]}" >"$tmp/out" 2>"$tmp/err"
+rc=$?
+sed -n '/^solution/,$p' "$tmp/out"
+[ $rc -eq 0 ] || { echo "FAIL: judge exit $rc"; tail -5 "$tmp/err"; exit 1; }
