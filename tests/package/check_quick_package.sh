@@ -5,17 +5,17 @@
 # broken copies that the reader must reject: an accepted submission filed
 # under wrong_answer/, and an input that its validator refuses.
 #
-#   check_quick_package.sh BIN_DIR WORK_DIR [WRONG_DIR]
+#   check_quick_package.sh BIN_DIR WORK_DIR
 #
-# BIN_DIR is the build's bin/, with bundles/ and validators/ beside it;
-# WRONG_DIR holds the wrong solutions as make-wrong writes them, which go
-# into the packages too.
+# BIN_DIR is the build's bin/, with bundles/ and validators/ beside it.  The
+# wrong solutions that make-wrong writes go into the packages too.
 set -euo pipefail
-bin=$1 work=$2 wrong=${3:-}
+bin=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
 export PYTHONPATH=$bin
 
-"$bin/make-tests" "$work/tests" --quick --package "$work/packages" ${wrong:+--wrong "$wrong"} \
+"$bin/make-wrong" "$work/wrong" 2> "$work/wrong.log" || { cat "$work/wrong.log"; exit 1; }
+"$bin/make-tests" "$work/tests" --quick --package "$work/packages" --wrong "$work/wrong" \
   2> "$work/write.log" || { cat "$work/write.log"; exit 1; }
 pk=$work/packages
 "$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"

@@ -216,6 +216,8 @@ def check(pkg, log=print, jobs=4):
     with tempfile.TemporaryDirectory(prefix="package-check-") as work:
         problems += validate_inputs(pkg, work)
         log(f"{os.path.basename(pkg)}: {len(tests(pkg))} inputs validated, {len(problems)} rejected")
+        if problems:
+            return problems  # judging on inputs outside the task would mean nothing
         checkers, flags = _checkers(pkg, work)
         sub = os.path.join(pkg, "submissions")
         by_folder = {f: [os.path.join(sub, f, n) for n in sorted(os.listdir(os.path.join(sub, f)))]
