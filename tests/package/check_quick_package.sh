@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the quick test set, writes both problem packages from it, checks
-# their file rules and zips, and has the package reader build their
+# their file rules and zips, and has judge read each package: build its
 # validators, validate every input and judge every submission.  Then two
-# broken copies that the reader must reject: an accepted submission filed
+# broken copies that judge must reject: an accepted submission filed
 # under wrong_answer/, and an input that its validator refuses.
 #
 #   check_quick_package.sh BIN_DIR WORK_DIR
@@ -12,14 +12,14 @@
 set -euo pipefail
 bin=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
-export PYTHONPATH=$bin
 
 "$bin/make-wrong" "$work/wrong" 2> "$work/wrong.log" || { cat "$work/wrong.log"; exit 1; }
 "$bin/make-tests" "$work/tests" --quick --package "$work/packages" --wrong "$work/wrong" \
   2> "$work/write.log" || { cat "$work/write.log"; exit 1; }
 pk=$work/packages
 "$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
-python3 -m vwtools.package_reader -j 4 "$pk/versionwalks" "$pk/tworings"
+"$bin/judge" -j 4 "$pk/versionwalks"
+"$bin/judge" -j 4 "$pk/tworings"
 
 # The samples: the walkthrough, and the two shuffle examples with answers.
 cmp "$pk/versionwalks/data/sample/01.in" "$(dirname "$0")/../../samples/walkthrough.in"
@@ -28,13 +28,13 @@ cmp "$pk/versionwalks/data/sample/01.in" "$(dirname "$0")/../../samples/walkthro
 [ "$(cat "$pk/tworings/data/sample/02.in")" = "$(printf '5 0 0\n1 2 3 2 3')" ]
 [ "$(ls "$pk/tworings/data/sample")" = "$(printf '01.ans\n01.in\n02.ans\n02.in')" ]
 
-# Expects the reader to reject the package $1 with a message holding $2.
+# Expects judge to reject the package $1 with a message holding $2.
 rejects() {
   local out
-  if out=$(python3 -m vwtools.package_reader -j 4 "$1" 2>/dev/null); then
-    echo "the reader accepts $1, which should fail: $2"; exit 1
+  if out=$("$bin/judge" -j 4 "$1" 2>/dev/null); then
+    echo "judge accepts $1, which should fail: $2"; exit 1
   fi
-  grep -qF -- "$2" <<< "$out" || { echo "the reader's report on $1 lacks '$2':"; echo "$out"; exit 1; }
+  grep -qF -- "$2" <<< "$out" || { echo "judge's report on $1 lacks '$2':"; echo "$out"; exit 1; }
 }
 
 # Only the fast split package is copied for the broken cases.

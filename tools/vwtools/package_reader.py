@@ -15,7 +15,8 @@ processor time of the process (user + system), memory its peak resident
 size, both from the kernel's accounting of the finished child; a process
 past the limit is stopped by a processor-time limit a second above it.
 
-check(pkg) confirms that each submission gets the verdict of its folder:
+judge TESTS, with TESTS a package, runs check_packages.  check(pkg)
+confirms that each submission gets the verdict of its folder:
 accepted passes every test; wrong_answer fails some test with a wrong
 answer and never runs too long or crashes; time_limit_exceeded runs too long
 on some test and never crashes; run_time_error crashes on some test (a
@@ -267,28 +268,3 @@ def check_packages(paths, jobs=4):
             status = max(status, 1)
     return status
 
-
-def main(argv=None):
-    """Stand-alone entry point: python3 -m vwtools.package_reader PACKAGE..."""
-    import argparse
-    ap = argparse.ArgumentParser(
-        prog="python3 -m vwtools.package_reader",
-        description="Build the validators of problem packages, validate every input and judge "
-                    "every submission under the package's limits; exit 1 unless every "
-                    "submission gets the verdict of its folder, 3 when a package cannot be "
-                    "built or judged.",
-        epilog="example:\n  python3 -m vwtools.package_reader packages/versionwalks packages/tworings",
-        formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("package", nargs="+", help="a package directory")
-    ap.add_argument("-j", "--jobs", type=int, default=4, help="tests run at once (default 4)")
-    args = ap.parse_args(argv)
-    if args.jobs < 1:
-        ap.error("--jobs must be at least 1")
-    for pkg in args.package:
-        if not is_package(pkg):
-            ap.error(f"{pkg}: no problem.yaml, not a problem package")
-    sys.exit(check_packages(args.package, args.jobs))
-
-
-if __name__ == "__main__":
-    main()
