@@ -42,7 +42,7 @@ bad=$work/broken/tworings
 mkdir -p "$work/broken" && cp -a "$pk/tworings" "$bad"
 mkdir -p "$bad/submissions/wrong_answer"
 cp "$bad/submissions/accepted/shuffle_split.cpp" "$bad/submissions/wrong_answer/"
-rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: verdicts ['AC']"
+rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: expected WA on some test, but got AC only"
 rm -r "$bad/submissions/wrong_answer"
 printf '6 0 0\n1 2 3 4 5 6 7\n' > "$bad/data/secret/01.in"
 rejects "$bad" "data/secret/01.in: validate exits 43"

@@ -22,8 +22,9 @@ uses check with its mode as validator_flags.
 Every file is written with LF line ends and no byte-order mark; the zip is
 deterministic (sorted entries, fixed times and modes).  Limits come from
 limits.py; time_multiplier is the stated time limit over the slowest
-accepted submission's time, so that a judge that derives its limit from its
-own runs of the accepted submissions lands near the stated limit.
+accepted submission's time (at most 10), so that a judge that derives its
+limit from its own runs of the accepted submissions lands near the stated
+limit.
 """
 
 import os
@@ -204,7 +205,7 @@ def _fresh(pkg):
         raise PackageError(f"cannot make {pkg} anew: {e.strerror}") from None
 
 
-def _submit(pkg, candidates, lim, log, jobs):
+def _submit(pkg, candidates, lim, log, runner):
     """Judges each candidate (file name, source, expected verdict or None)
     on the package's data under the stated limits and files it under the
     folder of the verdict it got.  A wrong solution that the tests do not
@@ -217,7 +218,11 @@ def _submit(pkg, candidates, lim, log, jobs):
     for name, src, want in candidates:
         _copy(src, os.path.join(staging, name))
         expected[name] = want
-    results = package_reader.judge_folder(pkg, staging, lim.time_s, lim.memory_mib, jobs)
+    bin_dir, jobs = runner
+    try:
+        results = package_reader.judge_folder(pkg, staging, lim.time_s, lim.memory_mib, bin_dir, jobs)
+    except package_reader.JudgeError as e:
+        raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
     tag = os.path.basename(pkg)
     for name, (verdict, worst) in sorted(results.items()):
         want = expected[name]
@@ -235,9 +240,10 @@ def _submit(pkg, candidates, lim, log, jobs):
     os.rmdir(staging)
     if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
         raise PackageError(f"{pkg}: no submission was accepted at the stated limits", FOUND)
-    # Fast tests give a large multiplier, which is right: the stated limit
-    # also covers inputs slower than these (shuffle_split's -1 takes 1.8 s).
-    return max(1.0, lim.time_s / max(slowest, 0.01))
+    # Fast tests (a quick set, the split task) would give a huge multiplier,
+    # and with it a derived limit that follows the noise of tiny times; 10
+    # is twice the format's default.
+    return min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
 
 
 def zip_package(pkg):
@@ -287,10 +293,12 @@ def wrong_solutions(wrong_dir):
     return out
 
 
-def check_inputs(out, bundles, validators, wrong_dir=None):
-    """Before any work: every source the packages need is there, and out
-    holds no directory of a package's name that is not a package.  Returns
-    the wrong solutions."""
+def check_inputs(out, bin_dir, bundles, validators, wrong_dir=None):
+    """Before any work: every source the packages need is there, run-limited
+    in bin_dir, and out holds no directory of a package's name that is not a
+    package.  Returns the wrong solutions."""
+    if not os.access(os.path.join(bin_dir, "run-limited"), os.X_OK):
+        raise PackageError(f"{bin_dir}/run-limited is missing; build first", USAGE)
     for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check"))):
         for p in names:
             if not os.path.isfile(os.path.join(d, p + ".cpp")):
@@ -302,35 +310,36 @@ def check_inputs(out, bundles, validators, wrong_dir=None):
     return wrong_solutions(wrong_dir) if wrong_dir else []
 
 
-def write(test_dir, rows, out, bundles, validators, wrong_dir=None, log=print, jobs=4):
+def write(test_dir, rows, out, bin_dir, bundles, validators, wrong_dir=None, log=print, jobs=4):
     """Writes out/versionwalks/, out/tworings/ and their zips from the test
-    set in test_dir, whose tests rows lists as (name, kind, how).  `bundles`
+    set in test_dir, whose tests rows lists as (name, kind, how), judging
+    the submissions with run-limited of bin_dir.  `bundles`
     and `validators` hold the one-file sources (<name>.cpp) of the programs
     and of validate and check (the build's bundles/ and validators/);
     wrong_dir, when given, holds the wrong and the right-looking solutions as
     make-wrong writes them.  jobs: tests judged at once.  Returns the
     package directories."""
-    wrong = check_inputs(out, bundles, validators, wrong_dir)
+    wrong = check_inputs(out, bin_dir, bundles, validators, wrong_dir)
     made = [_query_package(os.path.join(out, QUERY_NAME), test_dir, _rows(rows, "query"), bundles,
-                           validators, [w for w in wrong if w[2] == "query"], log, jobs),
+                           validators, [w for w in wrong if w[2] == "query"], log, (bin_dir, jobs)),
             _split_package(os.path.join(out, SPLIT_NAME), test_dir, _rows(rows, "split"), bundles,
-                           validators, [w for w in wrong if w[2] == "split"], log, jobs)]
+                           validators, [w for w in wrong if w[2] == "split"], log, (bin_dir, jobs))]
     for pkg in made:
         zip_package(pkg)
     return made
 
 
-def _finish(pkg, title, lim, validation, flags, cands, log, jobs):
+def _finish(pkg, title, lim, validation, flags, cands, log, runner):
     """problem.yaml and the judged submissions.  The submissions are judged
     under the stated limits; problem.yaml is written before with a
     provisional multiplier and again once the accepted times are known."""
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
-    mult = _submit(pkg, cands, lim, log, jobs)
+    mult = _submit(pkg, cands, lim, log, runner)
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
     return pkg
 
 
-def _query_package(pkg, tests, rows, bundles, validators, wrong, log, jobs):
+def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
     _fresh(pkg)
     _data(pkg, tests, rows, "", {rows[0][0]}, query_desc)
     sample = os.path.join(pkg, "data", "sample", rows[0][0])
@@ -340,10 +349,10 @@ def _query_package(pkg, tests, rows, bundles, validators, wrong, log, jobs):
     _input_validator(pkg, validators, "query")
     cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp"), None) for p in QUERY_PROGRAMS]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, jobs)
+    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, runner)
 
 
-def _split_package(pkg, tests, rows, bundles, validators, wrong, log, jobs):
+def _split_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
     _fresh(pkg)
     _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split(limits.SPLIT))
@@ -351,5 +360,5 @@ def _split_package(pkg, tests, rows, bundles, validators, wrong, log, jobs):
     _output_validator(pkg, validators)
     cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"), None)]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, jobs)
+    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, runner)
 
