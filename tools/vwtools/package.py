@@ -27,6 +27,7 @@ limit from its own runs of the accepted submissions lands near the stated
 limit.
 """
 
+import math
 import os
 import re
 import shutil
@@ -205,24 +206,49 @@ def _fresh(pkg):
         raise PackageError(f"cannot make {pkg} anew: {e.strerror}") from None
 
 
+def _judge(pkg, staging, names, seconds, mib, runner):
+    """{name: (verdict, slowest)} of the named files of staging."""
+    bin_dir, jobs = runner
+    folder = staging + "-" + str(len(names))
+    os.makedirs(folder)
+    for n in names:
+        os.replace(os.path.join(staging, n), os.path.join(folder, n))
+    try:
+        return package_reader.judge_folder(pkg, folder, seconds, mib, bin_dir, jobs)
+    except package_reader.JudgeError as e:
+        raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
+    finally:
+        for n in names:
+            os.replace(os.path.join(folder, n), os.path.join(staging, n))
+        os.rmdir(folder)
+
+
 def _submit(pkg, candidates, lim, log, runner):
     """Judges each candidate (file name, source, expected verdict or None)
-    on the package's data under the stated limits and files it under the
-    folder of the verdict it got.  A wrong solution that the tests do not
-    catch is left out rather than filed as accepted.  Returns the multiplier
-    that turns the slowest accepted time into the stated time limit."""
-    slowest = 0.0
+    on the package's data and files it under the folder of the verdict it
+    got.  The ones meant to pass are judged first, under the stated limits;
+    their slowest time gives time_multiplier (the stated limit over it, at
+    most 10) and with it the limit a judge derives as the format says, under
+    which the others are judged, so that a judge reading the package sees
+    the same verdicts.  A wrong solution that the tests do not catch is left
+    out rather than filed as accepted.  Returns the multiplier."""
     staging = os.path.join(pkg, "submissions", "candidates")
     os.makedirs(staging)
     expected = {}
     for name, src, want in candidates:
         _copy(src, os.path.join(staging, name))
         expected[name] = want
-    bin_dir, jobs = runner
-    try:
-        results = package_reader.judge_folder(pkg, staging, lim.time_s, lim.memory_mib, bin_dir, jobs)
-    except package_reader.JudgeError as e:
-        raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
+    meant = sorted(n for n, w in expected.items() if w in (None, "AC"))
+    results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner)
+    slowest = max((worst for v, worst in results.values() if v == "AC"), default=0.0)
+    # Fast tests (a quick set, the split task) would give a huge multiplier,
+    # and with it a derived limit that follows the noise of tiny times; 10
+    # is twice the format's default.
+    mult = min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
+    derived = float(max(1, math.ceil(float(f"{mult:.1f}") * slowest)))
+    log(f"{os.path.basename(pkg)}: slowest accepted test {slowest:.2f} s; time_multiplier {mult:.1f}, "
+        f"so a judge's limit is {derived:g} s (stated {lim.time_s:g} s)")
+    results.update(_judge(pkg, staging, sorted(set(expected) - set(meant)), derived, lim.memory_mib, runner))
     tag = os.path.basename(pkg)
     for name, (verdict, worst) in sorted(results.items()):
         want = expected[name]
@@ -233,17 +259,12 @@ def _submit(pkg, candidates, lim, log, runner):
         folder = package_reader.FOLDERS[verdict]
         os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
         os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
-        if verdict == "AC":
-            slowest = max(slowest, worst)
         note = f" (it should get {want})" if want and package_reader.FOLDERS[want] != folder else ""
         log(f"{tag}: {name}: {verdict} -> submissions/{folder}/{note}")
     os.rmdir(staging)
     if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
         raise PackageError(f"{pkg}: no submission was accepted at the stated limits", FOUND)
-    # Fast tests (a quick set, the split task) would give a huge multiplier,
-    # and with it a derived limit that follows the noise of tiny times; 10
-    # is twice the format's default.
-    return min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
+    return mult
 
 
 def zip_package(pkg):
@@ -330,9 +351,9 @@ def write(test_dir, rows, out, bin_dir, bundles, validators, wrong_dir=None, log
 
 
 def _finish(pkg, title, lim, validation, flags, cands, log, runner):
-    """problem.yaml and the judged submissions.  The submissions are judged
-    under the stated limits; problem.yaml is written before with a
-    provisional multiplier and again once the accepted times are known."""
+    """problem.yaml and the judged submissions; problem.yaml is written
+    before judging with a provisional multiplier and again once the
+    accepted times are known."""
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
     mult = _submit(pkg, cands, lim, log, runner)
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
