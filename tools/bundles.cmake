@@ -61,14 +61,9 @@ function(bundle_all_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-bundle_all_targets(${PROJECT_SOURCE_DIR} all_targets)
-set(bundle_files)
-set(bundled_programs)
-foreach(program IN LISTS all_targets)
-  get_target_property(summary ${program} UPLOAD_SUMMARY)
-  if(NOT summary)
-    continue()
-  endif()
+# bundle_target(TARGET SUMMARY DIR): a target bundle_TARGET that writes
+# DIR/TARGET.cpp from the sources of TARGET and of everything it links.
+function(bundle_target program summary dir)
   set_property(GLOBAL PROPERTY bundle_seen)
   set_property(GLOBAL PROPERTY bundle_sources)
   set_property(GLOBAL PROPERTY bundle_task)
@@ -81,23 +76,45 @@ foreach(program IN LISTS all_targets)
   if(summary MATCHES ";")
     message(FATAL_ERROR "${program}: no ';' in UPLOAD_SUMMARY or UPLOAD_TASK (it would split the text)")
   endif()
-  set(out ${CMAKE_BINARY_DIR}/bundles/${program}.cpp)
-  list(APPEND bundle_files ${out})
-  list(APPEND bundled_programs ${program})
+  set(out ${dir}/${program}.cpp)
+  set(includes "$<TARGET_PROPERTY:${program},INCLUDE_DIRECTORIES>")
   # Run at every build of the target: the header names the commit, which can
   # change while the sources do not.  The file is rewritten only when its
   # bytes change.
   add_custom_target(bundle_${program}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/bundle
             --name ${program} --summary "${summary}" --root ${PROJECT_SOURCE_DIR}
-            "-I$<JOIN:$<TARGET_PROPERTY:${program},INCLUDE_DIRECTORIES>,;-I>"
+            "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
             -o ${out} ${sources}
     BYPRODUCTS ${out}
-    COMMENT "Bundling ${program} into bundles/${program}.cpp"
+    COMMENT "Bundling ${program} into ${out}"
     COMMAND_EXPAND_LISTS VERBATIM)
+endfunction()
+
+bundle_all_targets(${PROJECT_SOURCE_DIR} all_targets)
+set(bundled_programs)
+foreach(program IN LISTS all_targets)
+  get_target_property(summary ${program} UPLOAD_SUMMARY)
+  if(NOT summary)
+    continue()
+  endif()
+  bundle_target(${program} "${summary}" ${CMAKE_BINARY_DIR}/bundles)
+  list(APPEND bundled_programs ${program})
 endforeach()
 add_custom_target(bundles ALL)
 foreach(program IN LISTS bundled_programs)
   add_dependencies(bundles bundle_${program})
 endforeach()
 set_property(GLOBAL PROPERTY BUNDLED_PROGRAMS ${bundled_programs})
+
+# The validator and the checker, one file each, for the validator programs
+# of the problem packages: validators/ of the build tree.
+set(validate_summary "Checks a test of the query programs or of shuffle_split against its input contract and names the first violation.")
+set(check_summary "Checks a solution's output for the query task or the two-rings task, in the output-validator convention of problem packages.")
+add_custom_target(validators ALL)
+foreach(tool IN ITEMS validate check)
+  if(TARGET ${tool})
+    bundle_target(${tool} "${${tool}_summary}" ${CMAKE_BINARY_DIR}/validators)
+    add_dependencies(validators bundle_${tool})
+  endif()
+endforeach()

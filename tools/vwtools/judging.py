@@ -58,8 +58,10 @@ def _read_result(path):
         raise JudgeError(f"run-limited's result {path} is garbled: {' '.join(fields)}") from e
 
 
-def judge_one(bin_dir, command, test, limits, work):
-    """Runs command (a list) on test in the folder work; returns an Outcome."""
+def judge_one(bin_dir, command, test, limits, work, checker=None):
+    """Runs command (a list) on test in the folder work; returns an Outcome.
+    checker(test, output, feedback_dir), when given, judges the output in
+    place of check (True: accepted), as a problem package's validators do."""
     os.makedirs(work, exist_ok=True)
     out, err, result = (os.path.join(work, n) for n in ("output", "stderr", "result"))
     run = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.time_s), "--fsize", str(OUTPUT_LIMIT_MIB)]
@@ -83,18 +85,22 @@ def judge_one(bin_dir, command, test, limits, work):
         return Outcome("RTE", time_s, memory_mib, f"{kind}; {_tail(err)}".rstrip("; "))
     feedback = os.path.join(work, "feedback") + os.sep
     os.makedirs(feedback, exist_ok=True)
-    with open(out, "rb") as stdin:
-        checked = subprocess.run([os.path.join(bin_dir, "check"), test.input, test.answer, feedback, test.task],
-                                 stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if checked.returncode not in (CHECK_ACCEPTED, CHECK_WRONG):
-        raise JudgeError(f"{test.name}: check failed (exit {checked.returncode}): "
-                         f"{checked.stderr.decode(errors='replace').strip()}")
+    if checker is not None:
+        accepted = checker(test, out, feedback)
+    else:
+        with open(out, "rb") as stdin:
+            checked = subprocess.run([os.path.join(bin_dir, "check"), test.input, test.answer, feedback, test.task],
+                                     stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if checked.returncode not in (CHECK_ACCEPTED, CHECK_WRONG):
+            raise JudgeError(f"{test.name}: check failed (exit {checked.returncode}): "
+                             f"{checked.stderr.decode(errors='replace').strip()}")
+        accepted = checked.returncode == CHECK_ACCEPTED
     try:
         with open(feedback + "judgemessage.txt", errors="replace") as f:
             reason = f.read().strip()
     except OSError:
         reason = ""
-    return Outcome("AC" if checked.returncode == CHECK_ACCEPTED else "WA", time_s, memory_mib, reason)
+    return Outcome("AC" if accepted else "WA", time_s, memory_mib, reason)
 
 
 def _tail(path, size=300):

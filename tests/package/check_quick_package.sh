@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the quick test set, writes both problem packages from it, checks
+# their file rules and zips, and has judge read each package: build its
+# validators, validate every input and judge every submission.  Then two
+# broken copies that judge must reject: an accepted submission filed
+# under wrong_answer/, and an input that its validator refuses.
+#
+#   check_quick_package.sh BIN_DIR WORK_DIR
+#
+# BIN_DIR is the build's bin/, with bundles/ and validators/ beside it.  The
+# wrong solutions that make-wrong writes go into the packages too.
+set -euo pipefail
+bin=$1 work=$2
+rm -rf "$work" && mkdir -p "$work"
+
+"$bin/make-wrong" "$work/wrong" 2> "$work/wrong.log" || { cat "$work/wrong.log"; exit 1; }
+"$bin/make-tests" "$work/tests" --quick --package "$work/packages" --wrong "$work/wrong" \
+  2> "$work/write.log" || { cat "$work/write.log"; exit 1; }
+pk=$work/packages
+"$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
+"$bin/judge" -j 4 "$pk/versionwalks"
+"$bin/judge" -j 4 "$pk/tworings"
+
+# The samples: the walkthrough, and the two shuffle examples with answers.
+cmp "$pk/versionwalks/data/sample/01.in" "$(dirname "$0")/../../samples/walkthrough.in"
+[ "$(ls "$pk/versionwalks/data/sample")" = "$(printf '01.ans\n01.in')" ]
+[ "$(cat "$pk/tworings/data/sample/01.in")" = "$(printf '6 0 0\n1 2 3 4 5 6')" ]
+[ "$(cat "$pk/tworings/data/sample/02.in")" = "$(printf '5 0 0\n1 2 3 2 3')" ]
+[ "$(ls "$pk/tworings/data/sample")" = "$(printf '01.ans\n01.in\n02.ans\n02.in')" ]
+
+# Expects judge to reject the package $1 with a message holding $2.
+rejects() {
+  local out
+  if out=$("$bin/judge" -j 4 "$1" 2>/dev/null); then
+    echo "judge accepts $1, which should fail: $2"; exit 1
+  fi
+  grep -qF -- "$2" <<< "$out" || { echo "judge's report on $1 lacks '$2':"; echo "$out"; exit 1; }
+}
+
+# Only the fast split package is copied for the broken cases.
+bad=$work/broken/tworings
+mkdir -p "$work/broken" && cp -a "$pk/tworings" "$bad"
+mkdir -p "$bad/submissions/wrong_answer"
+cp "$bad/submissions/accepted/shuffle_split.cpp" "$bad/submissions/wrong_answer/"
+rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: expected WA on some test, but got AC only"
+rm -r "$bad/submissions/wrong_answer"
+printf '6 0 0\n1 2 3 4 5 6 7\n' > "$bad/data/secret/01.in"
+rejects "$bad" "data/secret/01.in: validate exits 43"
+echo "package: both packages written, checked and judged; the broken copies rejected"

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""check-package on a small valid package and on copies that each break one
+rule of the format: the valid one passes, every broken one fails with a
+message naming what is wrong.  Also: the zip of a package is the same bytes
+when made twice and check-package --zip sees a zip that differs from its
+directory.
+
+usage: check_rules.py BIN_DIR WORK_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+bin_dir, work = sys.argv[1], sys.argv[2]
+sys.path.insert(0, bin_dir)
+from vwtools import package  # noqa: E402
+
+FILES = {
+    "problem.yaml": "problem_format_version: legacy-icpc\nname: Tiny\nsource: Tests\n"
+                    "license: cc by\nrights_owner: Someone\nlimits:\n  time_multiplier: 2.0\n"
+                    "  memory: 1024\nvalidation: default\n",
+    "problem_statement/problem.en.tex": "\\problemname{Tiny}\nAdd two numbers.\n",
+    "data/sample/01.in": "1 2\n",
+    "data/sample/01.ans": "3\n",
+    "data/secret/01.in": "1 2\n",
+    "data/secret/01.ans": "3\n",
+    "data/secret/01.desc": "the sample\n",
+    "submissions/accepted/add.cpp": "#include <cstdio>\nint main(){int a,b;std::scanf(\"%d%d\",&a,&b);"
+                                    "std::printf(\"%d\\n\",a+b);}\n",
+    "input_validators/in/build": "#!/bin/sh\ntrue\n",
+    "input_validators/in/run": "#!/bin/sh\nexit 42\n",
+}
+EXEC = {"input_validators/in/build", "input_validators/in/run"}
+
+
+def make(root):
+    shutil.rmtree(root, ignore_errors=True)
+    for rel, text in FILES.items():
+        p = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        with open(p, "w", newline="") as f:
+            f.write(text)
+        os.chmod(p, 0o755 if rel in EXEC else 0o644)
+    return root
+
+
+def edit(rel, old, new):
+    def apply(root):
+        p = os.path.join(root, rel)
+        data = open(p, "rb").read()
+        assert old in data, (rel, old)
+        open(p, "wb").write(data.replace(old, new, 1))
+    return apply
+
+
+def add(rel, data):
+    def apply(root):
+        p = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        open(p, "wb").write(data)
+    return apply
+
+
+def remove(rel):
+    def apply(root):
+        p = os.path.join(root, rel)
+        shutil.rmtree(p) if os.path.isdir(p) else os.unlink(p)
+    return apply
+
+
+def chmod(rel, mode):
+    return lambda root: os.chmod(os.path.join(root, rel), mode)
+
+
+def link(rel, target):
+    return lambda root: os.symlink(target, os.path.join(root, rel))
+
+
+def both(a, b):
+    return lambda root: (a(root), b(root))
+
+
+# (what is broken, change to the valid package, a word the message must hold)
+CASES = [
+    ("carriage return", edit("data/secret/01.ans", b"3\n", b"3\r\n"), "carriage return"),
+    ("byte-order mark", edit("problem_statement/problem.en.tex", b"\\", b"\xef\xbb\xbf\\"), "byte-order"),
+    ("no final newline", edit("data/secret/01.in", b"2\n", b"2"), "no newline at the end"),
+    ("not UTF-8", edit("data/secret/01.desc", b"the", b"\xff"), "not UTF-8"),
+    ("name with a space", add("data/secret/0 2.in", b"1\n"), "file-name rule"),
+    ("name starting with _", add("submissions/accepted/_x.cpp", b"int main(){}\n"), "file-name rule"),
+    ("one-letter name", add("submissions/accepted/x/x.cpp", b"int main(){}\n"), "file-name rule"),
+    ("input without answer", add("data/secret/02.in", b"1 1\n"), "no 02.ans"),
+    ("description without input", add("data/secret/03.desc", b"x\n"), "no 03.in"),
+    ("stray file in data", add("data/secret/01.txt", b"x\n"), "not a test-case file"),
+    ("data group other than sample and secret", add("data/extra/01.in", b"1\n"), "only sample/ and secret/"),
+    ("no problem.yaml", remove("problem.yaml"), "problem.yaml: missing"),
+    ("no secret data", remove("data/secret"), "data/secret: missing"),
+    ("no accepted submission", remove("submissions/accepted/add.cpp"), "no accepted submission"),
+    ("no input validator", remove("input_validators/in"), "no validator"),
+    ("run script not executable", chmod("input_validators/in/run", 0o644), "not executable"),
+    ("not a verdict folder", add("submissions/wrong/x.cpp", b"int main(){}\n"), "not a verdict folder"),
+    ("statement without \\problemname", edit("problem_statement/problem.en.tex", b"\\problemname{Tiny}", b""),
+     "\\problemname"),
+    ("statement under another name", remove("problem_statement/problem.en.tex"), "no problem."),
+    ("unknown key", edit("problem.yaml", b"name:", b"title: x\nname:"), "unknown key title"),
+    ("other format version", edit("problem.yaml", b"legacy-icpc", b"2023-07"), "legacy-icpc"),
+    ("unknown license", edit("problem.yaml", b"cc by", b"mit"), "license"),
+    # source stands in for a missing rights_owner, so both go.
+    ("license without owner", both(edit("problem.yaml", b"rights_owner: Someone\n", b""),
+                                   edit("problem.yaml", b"source: Tests\n", b"")), "needs a rights_owner"),
+    ("source_url without source", edit("problem.yaml", b"source: Tests", b"source_url: x"), "without source"),
+    ("unknown limit", edit("problem.yaml", b"  memory", b"  time: 2\n  memory"), "unknown limit time"),
+    ("memory not a number", edit("problem.yaml", b"memory: 1024", b"memory: lots"), "not a positive int"),
+    ("bad validation", edit("problem.yaml", b"validation: default", b"validation: strict"), "validation"),
+    ("custom without output validator", edit("problem.yaml", b"validation: default", b"validation: custom"),
+     "output_validators"),
+    ("YAML outside the subset", edit("problem.yaml", b"name: Tiny", b"name: [Tiny]"), "problem.yaml: line"),
+    ("link out of the package", link("data/secret/02.in", "/etc/hostname"), "out of the package"),
+]
+
+
+def check_package(*args):
+    return subprocess.run([os.path.join(bin_dir, "check-package"), *args], capture_output=True, text=True)
+
+
+failures = []
+good = make(os.path.join(work, "good", "tiny"))
+r = check_package(good)
+if r.returncode != 0:
+    failures.append(f"the valid package is rejected: {r.stdout}{r.stderr}")
+for what, change, word in CASES:
+    root = make(os.path.join(work, "broken", "tiny"))
+    change(root)
+    r = check_package(root)
+    if r.returncode != 1 or word not in r.stdout:
+        failures.append(f"{what}: exit {r.returncode}, wanted 1 and a message with {word!r}; got "
+                        f"{(r.stdout + r.stderr).strip()!r}")
+
+bad_name = make(os.path.join(work, "named", "Tiny_1"))
+r = check_package(bad_name)
+if r.returncode != 1 or "lower-case letters" not in r.stdout:
+    failures.append(f"package name Tiny_1: exit {r.returncode}: {r.stdout.strip()!r}")
+
+z1 = package.zip_package(good)
+first = open(z1, "rb").read()
+os.utime(os.path.join(good, "data/secret/01.in"), (0, 0))
+z2 = package.zip_package(good)
+if open(z2, "rb").read() != first:
+    failures.append("the zip of the same package differs when made again")
+r = check_package(good, "--zip", z1)
+if r.returncode != 0:
+    failures.append(f"the zip of the valid package is rejected: {r.stdout.strip()!r}")
+open(os.path.join(good, "data/secret/01.ans"), "w").write("4\n")
+r = check_package(good, "--zip", z1)
+if r.returncode != 1 or "differs" not in r.stdout:
+    failures.append(f"a zip that differs from its directory passes: {r.stdout.strip()!r}")
+
+for f in failures:
+    print("FAIL:", f)
+print(f"check-package: {len(CASES) + 4} cases, {len(failures)} failed")
+sys.exit(1 if failures else 0)

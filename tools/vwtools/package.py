@@ -1,0 +1,385 @@
+"""Problem packages of the two tasks in the legacy-icpc package format.
+
+write(...) turns a test set that make-tests built (the rows its build
+returns, the files in its folder) into two package directories,
+versionwalks/ (the query task) and tworings/ (shuffle_split's task), each
+with a .zip of it beside; make-tests --package DIR calls it:
+
+  problem.yaml          name, source, license, limits, validation
+  problem_statement/    problem.en.tex (and the sample's version tree)
+  data/sample/          the statement's samples; data/secret/ every test,
+                        with a .desc saying how it was made and what it aims at
+  input_validators/     validate, as a directory program (build, run)
+  output_validators/    check, the same way (two rings only)
+  submissions/          the bundled programs and wrong solutions, each in
+                        the folder of the verdict it got when judged here
+
+The query task keeps the format's default token comparison: each query has
+one right answer, so comparing tokens is exact, and every judge has that
+comparison built in.  Two rings has many right answers for one input, so it
+uses check with its mode as validator_flags.
+
+Every file is written with LF line ends and no byte-order mark; the zip is
+deterministic (sorted entries, fixed times and modes).  Limits come from
+limits.py; time_multiplier is the stated time limit over the slowest
+accepted submission's time (at most 10), so that a judge that derives its
+limit from its own runs of the accepted submissions lands near the stated
+limit.
+"""
+
+import math
+import os
+import re
+import shutil
+import stat
+import zipfile
+
+from . import files, limits, package_reader, simple_yaml, statements, version_tree
+from .cli import FOUND, USAGE, ToolError
+
+QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
+QUERY_PROGRAMS = ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep")
+LICENSE, RIGHTS_OWNER = "cc by-sa", "the Version walks developers"
+SOURCE = "Version walks reference package"
+
+# What each family of gen aims at, for the tests' .desc files.
+TARGETS = {
+    "sample": "the walkthrough of the statement: a join, a query below it, a return to the "
+              "initial state and a query there",
+    "small": "every kind of operation in tiny logs: codes other than 1 and 2 read as returns, "
+             "returns to operations not applied yet, self-joins, k past the component's size",
+    "medium": "mixed logs of a few thousand operations, answers checked by brute force",
+    "random": "a mixed log: answers in input order rather than walk order, rollback after "
+              "every branch, overall speed at full size",
+    "chain": "the deepest version tree, one join per level: recursion depth and stack",
+    "merge-chain": "one component growing to every vertex: cost of merging (smaller into "
+                   "larger) and the answers once all vertices are joined",
+    "branches": "many short branches out of the initial state: every branch rolled back "
+                "completely before the next one",
+    "blocks": "components spread over several blocks of 8000 vertex numbers and large k: "
+              "per-block counters reset between blocks, k carried from block to block",
+    "rejoin": "the same join of two big interleaved components redone under many branches: "
+              "engines that move members on every join",
+    "scan": "queries whose answer needs a scan of a whole block of vertex numbers",
+    "join-path": "the longest undo journals, one join after another down one chain: journal "
+                 "memory and a rollback of every record",
+    "interleave": "components whose vertex numbers interleave, merged level by level: merges "
+                  "that cost the size of both sides, not of the smaller one",
+    "added": "what the setter made it for (a test of their own, answered and checked as the others)",
+    "dead-ends": "most joins lead to subtrees without queries: skipping them, and not "
+                 "skipping the ones with queries",
+}
+
+_NOTE = re.compile(r"^(.*?)(?: \((.*)\))?$")
+
+
+class PackageError(ToolError):
+    pass
+
+
+def _write(path, data, executable=False):
+    files.mkdirs(os.path.dirname(path))
+    files.write(path, data.encode("utf-8") if isinstance(data, str) else data)
+    os.chmod(path, 0o755 if executable else 0o644)
+
+
+def _copy(src, dst):
+    try:
+        data = open(src, "rb").read()
+    except OSError as e:
+        raise PackageError(f"cannot read {src}: {e.strerror}") from None
+    _write(dst, data)
+
+
+def _rows(rows, kind):
+    """(number, how, note) of the tests of one kind; rows are (name, kind,
+    how) as make-tests lists them, how with an optional note in brackets."""
+    out = [(os.path.basename(name),) + _NOTE.match(how).groups() for name, k, how in rows if k == kind]
+    if not out:
+        raise PackageError(f"the test set holds no {kind} test")
+    return out
+
+
+def _header(path, count):
+    with open(path, "rb") as f:
+        return f.read(256).split()[:count]
+
+
+def query_desc(how, note, path):
+    """The .desc of a query test: family, seed, sizes, what it aims at."""
+    n, q = (int(t) for t in _header(path, 2))
+    words = how.split()
+    if words[0] == "gen":
+        family, seed = words[1], words[2]
+        lines = [f"family: {family}", f"seed: {seed}", f"made by: {how}"]
+    elif words[0] == "added":
+        family = "added"
+        lines = ["family: added", f"made by: the setter, {how}"]
+    else:
+        family = "sample"
+        lines = [f"family: {family}", f"made by: copy of {how}"]
+    if family not in TARGETS:
+        raise PackageError(f"no description of what the family {family} aims at; add it to TARGETS")
+    lines.append(f"sizes: n = {n}, q = {q}")
+    lines.append(f"targets: {TARGETS[family]}")
+    if note:
+        lines.append(f"note: {note}")
+    return "\n".join(lines) + "\n"
+
+
+def split_desc(how, path):
+    """The .desc of a split test: its sizes and, from its values, what it aims at."""
+    nums = [int(t) for t in open(path, "rb").read().split()]
+    n, values = nums[0], nums[3:]
+    counts = {}
+    for v in values:
+        counts[v] = counts.get(v, 0) + 1
+    most = max(counts.values(), default=0)
+    targets = []
+    if n < 5:
+        targets.append("too few numbers for two rings: -1")
+    elif most == 1:
+        targets.append("every split is right: the output format and the ring sizes")
+    else:
+        targets.append("equal values: a ring check that forgets a neighbour, the closing one "
+                       "included, accepts a wrong split")
+    if any(v in (-2**31, 2**31 - 1) for v in values):
+        targets.append("the 32-bit extremes: values read, compared or printed in a narrower type")
+    if n >= 100000:
+        targets.append("a large array: a search or check slower than linear per attempt")
+    lines = ["family: split", f"made by: make-tests, {how}",
+             f"sizes: n = {n}, " + (f"all {n} values distinct" if most <= 1 else
+                                    f"{len(counts)} distinct values, the most frequent {most} times"),
+             f"targets: {'; '.join(targets)}"]
+    return "\n".join(lines) + "\n"
+
+
+def _scripts(dst, program, source, run_line):
+    """A directory program: its source, a build script and a run script."""
+    _copy(source, os.path.join(dst, program + ".cpp"))
+    _write(os.path.join(dst, "build"),
+           "#!/bin/sh\n# Builds the program from its one source file (C++20).\nset -e\n"
+           f"g++ -O2 -std=c++20 -o {program} {program}.cpp\n", executable=True)
+    _write(os.path.join(dst, "run"), "#!/bin/sh\n" + run_line, executable=True)
+
+
+def _input_validator(pkg, validators, mode):
+    _scripts(os.path.join(pkg, "input_validators", "validate"), "validate",
+             os.path.join(validators, "validate.cpp"),
+             f"# The input on standard input: exit 42 if it is a valid {mode} test, 43 if not.\n"
+             f"\"$(dirname \"$0\")/validate\" {mode}\n"
+             "case $? in 0) exit 42 ;; 1) exit 43 ;; *) exit 1 ;; esac\n")
+
+
+def _output_validator(pkg, validators):
+    _scripts(os.path.join(pkg, "output_validators", "check"), "check", os.path.join(validators, "check.cpp"),
+             "# check INPUT ANSWER FEEDBACK_DIR MODE < OUTPUT: 42 accepted, 43 wrong answer.\n"
+             "exec \"$(dirname \"$0\")/check\" \"$@\"\n")
+
+
+def _data(pkg, tests, rows, sub, samples, desc):
+    for number, how, note in rows:
+        src = os.path.join(tests, sub, number)
+        for group in ["secret"] + (["sample"] if number in samples else []):
+            for ext in (".in", ".ans"):
+                _copy(src + ext, os.path.join(pkg, "data", group, number + ext))
+        _write(os.path.join(pkg, "data", "secret", number + ".desc"), desc(how, note, src + ".in"))
+
+
+def _yaml(name, lim, multiplier, validation, flags=None):
+    meta = {"problem_format_version": "legacy-icpc", "name": name, "source": SOURCE,
+            "license": LICENSE, "rights_owner": RIGHTS_OWNER,
+            "limits": {"time_multiplier": f"{multiplier:.1f}", "memory": lim.memory_mib},
+            "validation": validation}
+    if flags:
+        meta["validator_flags"] = flags
+    return simple_yaml.dump(meta)
+
+
+def _fresh(pkg):
+    """An empty package directory (check_inputs made sure an old one is a package)."""
+    try:
+        if os.path.exists(pkg):
+            shutil.rmtree(pkg)
+        os.makedirs(pkg)
+    except OSError as e:
+        raise PackageError(f"cannot make {pkg} anew: {e.strerror}") from None
+
+
+def _judge(pkg, staging, names, seconds, mib, runner):
+    """{name: (verdict, slowest)} of the named files of staging."""
+    bin_dir, jobs = runner
+    folder = staging + "-" + str(len(names))
+    os.makedirs(folder)
+    for n in names:
+        os.replace(os.path.join(staging, n), os.path.join(folder, n))
+    try:
+        return package_reader.judge_folder(pkg, folder, seconds, mib, bin_dir, jobs)
+    except package_reader.JudgeError as e:
+        raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
+    finally:
+        for n in names:
+            os.replace(os.path.join(folder, n), os.path.join(staging, n))
+        os.rmdir(folder)
+
+
+def _submit(pkg, candidates, lim, log, runner):
+    """Judges each candidate (file name, source, expected verdict or None)
+    on the package's data and files it under the folder of the verdict it
+    got.  The ones meant to pass are judged first, under the stated limits;
+    their slowest time gives time_multiplier (the stated limit over it, at
+    most 10) and with it the limit a judge derives as the format says, under
+    which the others are judged, so that a judge reading the package sees
+    the same verdicts.  A wrong solution that the tests do not catch is left
+    out rather than filed as accepted.  Returns the multiplier."""
+    staging = os.path.join(pkg, "submissions", "candidates")
+    os.makedirs(staging)
+    expected = {}
+    for name, src, want in candidates:
+        _copy(src, os.path.join(staging, name))
+        expected[name] = want
+    meant = sorted(n for n, w in expected.items() if w in (None, "AC"))
+    results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner)
+    slowest = max((worst for v, worst in results.values() if v == "AC"), default=0.0)
+    # Fast tests (a quick set, the split task) would give a huge multiplier,
+    # and with it a derived limit that follows the noise of tiny times; 10
+    # is twice the format's default.
+    mult = min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
+    derived = float(max(1, math.ceil(float(f"{mult:.1f}") * slowest)))
+    log(f"{os.path.basename(pkg)}: slowest accepted test {slowest:.2f} s; time_multiplier {mult:.1f}, "
+        f"so a judge's limit is {derived:g} s (stated {lim.time_s:g} s)")
+    results.update(_judge(pkg, staging, sorted(set(expected) - set(meant)), derived, lim.memory_mib, runner))
+    tag = os.path.basename(pkg)
+    for name, (verdict, worst) in sorted(results.items()):
+        want = expected[name]
+        if verdict == "AC" and want not in (None, "AC"):
+            log(f"{tag}: {name}: AC, though it should get {want}: these tests miss it; left out")
+            os.unlink(os.path.join(staging, name))
+            continue
+        folder = package_reader.FOLDERS[verdict]
+        os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
+        os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
+        note = f" (it should get {want})" if want and package_reader.FOLDERS[want] != folder else ""
+        log(f"{tag}: {name}: {verdict} -> submissions/{folder}/{note}")
+    os.rmdir(staging)
+    if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
+        raise PackageError(f"{pkg}: no submission was accepted at the stated limits", FOUND)
+    return mult
+
+
+def zip_package(pkg):
+    """Writes pkg.zip beside the directory: sorted entries, fixed times."""
+    base = os.path.basename(os.path.normpath(pkg))
+    path = os.path.join(os.path.dirname(os.path.normpath(pkg)), base + ".zip")
+    paths = []
+    for d, dirs, names in os.walk(pkg):
+        paths += [os.path.join(d, n) for n in names]
+    try:
+        with zipfile.ZipFile(path, "w") as z:
+            for full in sorted(paths, key=lambda f: os.path.relpath(f, pkg).replace(os.sep, "/")):
+                rel = os.path.relpath(full, pkg).replace(os.sep, "/")
+                info = zipfile.ZipInfo(f"{base}/{rel}", date_time=(1980, 1, 1, 0, 0, 0))
+                info.compress_type = zipfile.ZIP_DEFLATED
+                info.create_system = 3
+                mode = 0o755 if os.stat(full).st_mode & stat.S_IXUSR else 0o644
+                info.external_attr = (stat.S_IFREG | mode) << 16
+                z.writestr(info, open(full, "rb").read(), compresslevel=9)
+    except OSError as e:
+        raise PackageError(f"cannot write {path}: {e.strerror}") from None
+    return path
+
+
+def wrong_solutions(wrong_dir):
+    """(file name, path, task, expected verdict) of every solution that
+    make-wrong wrote into wrong_dir: <folder of its expected verdict>/NAME.cpp,
+    NAME starting with its program's name."""
+    expect = {folder: verdict for verdict, folder in package_reader.FOLDERS.items() if verdict != "MLE"}
+    out = []
+    try:
+        folders = sorted(os.listdir(wrong_dir))
+    except OSError as e:
+        raise PackageError(f"--wrong: cannot read {wrong_dir}: {e.strerror}", USAGE) from None
+    for folder in folders:
+        if folder not in expect:
+            continue
+        for name in sorted(os.listdir(os.path.join(wrong_dir, folder))):
+            program = name.split("-")[0]
+            if not name.endswith(".cpp") or program not in QUERY_PROGRAMS + ("shuffle_split",):
+                raise PackageError(f"{wrong_dir}/{folder}/{name}: not PROGRAM-NAME.cpp", USAGE)
+            out.append((name, os.path.join(wrong_dir, folder, name),
+                        "split" if program == "shuffle_split" else "query", expect[folder]))
+    if not out:
+        raise PackageError(f"{wrong_dir} holds no solutions in verdict folders; run make-wrong first",
+                           USAGE)
+    return out
+
+
+def check_inputs(out, bin_dir, bundles, validators, wrong_dir=None):
+    """Before any work: every source the packages need is there, run-limited
+    in bin_dir, and out holds no directory of a package's name that is not a
+    package.  Returns the wrong solutions."""
+    if not os.access(os.path.join(bin_dir, "run-limited"), os.X_OK):
+        raise PackageError(f"{bin_dir}/run-limited is missing; build first", USAGE)
+    for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check"))):
+        for p in names:
+            if not os.path.isfile(os.path.join(d, p + ".cpp")):
+                raise PackageError(f"{d}/{p}.cpp is missing; build first", USAGE)
+    for name in (QUERY_NAME, SPLIT_NAME):
+        pkg = os.path.join(out, name)
+        if os.path.exists(pkg) and not os.path.isfile(os.path.join(pkg, "problem.yaml")):
+            raise PackageError(f"{pkg} exists and is not a problem package; not overwriting it", USAGE)
+    return wrong_solutions(wrong_dir) if wrong_dir else []
+
+
+def write(test_dir, rows, out, bin_dir, bundles, validators, wrong_dir=None, log=print, jobs=4):
+    """Writes out/versionwalks/, out/tworings/ and their zips from the test
+    set in test_dir, whose tests rows lists as (name, kind, how), judging
+    the submissions with run-limited of bin_dir.  `bundles`
+    and `validators` hold the one-file sources (<name>.cpp) of the programs
+    and of validate and check (the build's bundles/ and validators/);
+    wrong_dir, when given, holds the wrong and the right-looking solutions as
+    make-wrong writes them.  jobs: tests judged at once.  Returns the
+    package directories."""
+    wrong = check_inputs(out, bin_dir, bundles, validators, wrong_dir)
+    made = [_query_package(os.path.join(out, QUERY_NAME), test_dir, _rows(rows, "query"), bundles,
+                           validators, [w for w in wrong if w[2] == "query"], log, (bin_dir, jobs)),
+            _split_package(os.path.join(out, SPLIT_NAME), test_dir, _rows(rows, "split"), bundles,
+                           validators, [w for w in wrong if w[2] == "split"], log, (bin_dir, jobs))]
+    for pkg in made:
+        zip_package(pkg)
+    return made
+
+
+def _finish(pkg, title, lim, validation, flags, cands, log, runner):
+    """problem.yaml and the judged submissions; problem.yaml is written
+    before judging with a provisional multiplier and again once the
+    accepted times are known."""
+    _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
+    mult = _submit(pkg, cands, lim, log, runner)
+    _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
+    return pkg
+
+
+def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
+    _fresh(pkg)
+    _data(pkg, tests, rows, "", {rows[0][0]}, query_desc)
+    sample = os.path.join(pkg, "data", "sample", rows[0][0])
+    _write(os.path.join(pkg, "problem_statement", "version_tree.pdf"),
+           version_tree.draw(open(sample + ".in").read(), open(sample + ".ans").read().split()))
+    _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.query(limits.QUERY))
+    _input_validator(pkg, validators, "query")
+    cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp"), None) for p in QUERY_PROGRAMS]
+    cands += [(n, s, v) for n, s, _, v in wrong]
+    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, runner)
+
+
+def _split_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
+    _fresh(pkg)
+    _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
+    _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split(limits.SPLIT))
+    _input_validator(pkg, validators, "split")
+    _output_validator(pkg, validators)
+    cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"), None)]
+    cands += [(n, s, v) for n, s, _, v in wrong]
+    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, runner)
+

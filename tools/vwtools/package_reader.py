@@ -1,0 +1,237 @@
+"""A problem package read and judged the way a judging system does it.
+
+Uses nothing but the package: the input and output validators are built by
+their own build scripts in a copy of their directory and run by their run
+scripts; every input of data/ must make every input validator exit 42; the
+submissions are compiled as judge compiles a C++ source and run on every
+test under the limits of problem.yaml.
+An output is judged by the output validators with validator_flags when
+validation is custom, else by the format's default comparison (tokens,
+case-insensitive, whitespace free).
+
+The time limit follows the format: time_multiplier times the slowest test of
+the slowest accepted submission, rounded up to whole seconds.  Each run goes
+through judge's judge_one (run-limited: processor time, peak resident
+memory, the output limit), with the package's validators judging the
+output.
+
+judge TESTS, with TESTS a package, runs check_packages.  check(pkg)
+confirms that each submission gets the verdict of its folder:
+accepted passes every test; wrong_answer fails some test with a wrong
+answer and never runs too long or crashes; time_limit_exceeded runs too long
+on some test and never crashes; run_time_error crashes on some test (a
+memory limit exceeded counts as a crash).
+"""
+
+import concurrent.futures
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from . import expected, simple_yaml
+from .compile import CompileError, compile_cpp
+from .judging import JudgeError, RunLimits, judge_one
+from .testdir import Test
+
+# The verdict folders of the format; a memory limit exceeded is a crash there.
+FOLDERS = {"AC": "accepted", "WA": "wrong_answer", "TLE": "time_limit_exceeded",
+           "RTE": "run_time_error", "MLE": "run_time_error"}
+_RANK = {"AC": 0, "WA": 1, "TLE": 2, "MLE": 3, "RTE": 3}
+
+
+def meta(pkg):
+    try:
+        return simple_yaml.load(open(os.path.join(pkg, "problem.yaml"), encoding="utf-8").read())
+    except (OSError, simple_yaml.YamlError) as e:
+        raise JudgeError(f"{pkg}/problem.yaml: {e}") from None
+
+
+def tests(pkg):
+    """Every test, samples first, in name order, named group/name."""
+    out = []
+    for group in ("sample", "secret"):
+        d = os.path.join(pkg, "data", group)
+        if os.path.isdir(d):
+            out += [Test(f"{group}/{n[:-3]}", os.path.join(d, n), os.path.join(d, n[:-3] + ".ans"), "package")
+                    for n in sorted(os.listdir(d)) if n.endswith(".in")]
+    return out
+
+
+def build_program(src, work):
+    """Copies the directory program `src` into `work`, runs its build script
+    there and returns the path of its run script."""
+    dst = os.path.join(work, os.path.basename(src))
+    shutil.copytree(src, dst)
+    if os.path.exists(os.path.join(dst, "build")):
+        r = subprocess.run(["./build"], cwd=dst, capture_output=True, text=True)
+        if r.returncode != 0:
+            raise JudgeError(f"{src}: build failed (exit {r.returncode}): {r.stderr.strip()[-400:]}")
+    run = os.path.join(dst, "run")
+    if not os.access(run, os.X_OK):
+        raise JudgeError(f"{src}: no executable run script after the build")
+    return run
+
+
+def validate_inputs(pkg, work):
+    """Runs every input validator on every input; returns the problems found."""
+    problems = []
+    vdir = os.path.join(pkg, "input_validators")
+    runs = [build_program(os.path.join(vdir, n), work) for n in sorted(os.listdir(vdir))]
+    for t in tests(pkg):
+        for run in runs:
+            with open(t.input, "rb") as f:
+                r = subprocess.run([run], stdin=f, capture_output=True)
+            if r.returncode != 42:
+                why = r.stderr.decode(errors="replace").strip().splitlines()
+                problems.append(f"data/{t.name}.in: {os.path.basename(os.path.dirname(run))} "
+                                f"exits {r.returncode}{': ' + why[0] if why else ''}")
+    return problems
+
+
+def compile_submission(src, work):
+    name = os.path.basename(src)
+    if not os.path.isfile(src) or not name.endswith((".cpp", ".cc", ".cxx")):
+        raise JudgeError(f"{src}: only single-file C++ submissions are judged here")
+    exe = os.path.join(work, "sub-" + os.path.splitext(name)[0])
+    try:
+        compile_cpp("g++", [src], exe)
+    except CompileError as e:
+        raise JudgeError(f"{src} does not compile: {e}") from e
+    return exe
+
+
+def _default_compare(out_path, ans_path):
+    got = open(out_path, "rb").read().split()
+    want = open(ans_path, "rb").read().split()
+    return [t.lower() for t in got] == [t.lower() for t in want]
+
+
+def _checker(pkg, work):
+    """The package's judgement of an output, for judge_one: its output
+    validators with validator_flags when validation is custom, else the
+    default comparison."""
+    m = meta(pkg)
+    if not m.get("validation", "default").startswith("custom"):
+        return lambda test, out, feedback: _default_compare(out, test.answer)
+    d = os.path.join(pkg, "output_validators")
+    runs = [build_program(os.path.join(d, n), work) for n in sorted(os.listdir(d))]
+    flags = m.get("validator_flags", "").split()
+
+    def judge(test, out, feedback):
+        for run in runs:
+            with open(out, "rb") as f:
+                r = subprocess.run([run, test.input, test.answer, feedback] + flags, stdin=f,
+                                   capture_output=True)
+            if r.returncode == 43:
+                return False
+            if r.returncode != 42:
+                raise JudgeError(f"data/{test.name}: output validator exits {r.returncode}: "
+                                 f"{r.stderr.decode(errors='replace').strip()[:300]}")
+        return True
+    return judge
+
+
+def judge_submissions(pkg, sources, seconds, mib, work, checker, bin_dir, jobs=4):
+    """{source: (verdict, slowest seconds, {test: verdict})} for each
+    submission on every test of the package, under the given limits."""
+    limits = RunLimits(seconds, mib, False)
+    cases = [(s, t) for s in sources for t in tests(pkg)]
+    results = {s: ["AC", 0.0, {}] for s in sources}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        exes = dict(zip(sources, pool.map(lambda s: compile_submission(s, work), sources)))
+        runs = pool.map(lambda c: judge_one(bin_dir, [exes[c[0]]], c[1], limits,
+                                            os.path.join(work, "runs", os.path.basename(exes[c[0]]),
+                                                         c[1].name.replace("/", "-")), checker), cases)
+        for (s, t), o in zip(cases, runs):
+            r = results[s]
+            r[2][t.name] = o.verdict
+            r[1] = max(r[1], o.time_s)
+            if _RANK[o.verdict] > _RANK[r[0]]:
+                r[0] = o.verdict
+    return {s: tuple(r) for s, r in results.items()}
+
+
+def judge_folder(pkg, folder, seconds, mib, bin_dir, jobs=4):
+    """{name: (verdict, slowest seconds)} of every submission in `folder`."""
+    with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
+        checker = _checker(pkg, work)
+        srcs = [os.path.join(folder, n) for n in sorted(os.listdir(folder))]
+        res = judge_submissions(pkg, srcs, seconds, mib, work, checker, bin_dir, jobs)
+    return {os.path.basename(s): (v, worst) for s, (v, worst, _) in res.items()}
+
+
+def _folder_problems(folder, verdicts):
+    """Why the per-test verdicts of a submission do not fit its folder."""
+    want = expected.FOLDERS.get(folder)
+    if want is None or folder == "memory_limit_exceeded":
+        return [f"{folder} is not a verdict folder of the format"]
+    # The format has no folder for MLE: it is a crash there.
+    seen = [("RTE" if v == "MLE" else v) for v in verdicts.values()]
+    why = expected.unmet(want, seen)
+    return [why] if why else []
+
+
+def check(pkg, bin_dir, log=print, jobs=4):
+    """Builds, validates and judges the package; returns the problems found."""
+    m = meta(pkg)
+    lim = m.get("limits", {})
+    mib = int(lim.get("memory", 2048))
+    multiplier = float(lim.get("time_multiplier", 5))
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="package-check-") as work:
+        problems += validate_inputs(pkg, work)
+        log(f"{os.path.basename(pkg)}: {len(tests(pkg))} inputs validated, {len(problems)} rejected")
+        if problems:
+            return problems  # judging on inputs outside the task would mean nothing
+        checker = _checker(pkg, work)
+        sub = os.path.join(pkg, "submissions")
+        by_folder = {f: [os.path.join(sub, f, n) for n in sorted(os.listdir(os.path.join(sub, f)))]
+                     for f in sorted(os.listdir(sub))}
+        accepted = by_folder.get("accepted", [])
+        # The accepted ones first, under a generous cap, to derive the limit.
+        first = judge_submissions(pkg, accepted, 60.0, mib, work, checker, bin_dir, jobs)
+        slowest = max((r[1] for r in first.values()), default=0.0)
+        seconds = float(max(1, math.ceil(multiplier * slowest)))
+        log(f"{os.path.basename(pkg)}: slowest accepted test {slowest:.2f} s; time limit "
+            f"{seconds:g} s ({multiplier:g} x, rounded up), memory {mib} MiB")
+        for folder, srcs in by_folder.items():
+            # The accepted ones ran within the limit already: it is at least their slowest time.
+            res = first if folder == "accepted" else \
+                judge_submissions(pkg, srcs, seconds, mib, work, checker, bin_dir, jobs)
+            for s in srcs:
+                verdict, worst, per_test = res[s]
+                rel = os.path.relpath(s, pkg)
+                why = _folder_problems(folder, per_test)
+                log(f"{os.path.basename(pkg)}: {rel}: {verdict}, slowest {worst:.2f} s"
+                    + (f"  -- NOT {folder}: {'; '.join(why)}" if why else ""))
+                problems += [f"{rel}: {w}" for w in why]
+    return problems
+
+
+def is_package(path):
+    return os.path.isfile(os.path.join(path, "problem.yaml"))
+
+
+def check_packages(paths, bin_dir, jobs=4):
+    """check() of each package, its problems and a summary line on standard
+    output, the progress on standard error.  Exit status: 0 every package
+    passes, 1 some submission or input fails, 3 a package could not be
+    built or judged."""
+    status = 0
+    for pkg in paths:
+        try:
+            problems = check(pkg, bin_dir, log=lambda s: print(s, file=sys.stderr, flush=True), jobs=jobs)
+        except JudgeError as e:
+            print(f"{pkg}: judge error: {e}")
+            status = 3
+            continue
+        for p in problems:
+            print(f"{pkg}: {p}")
+        print(f"{pkg}: {'ok' if not problems else f'{len(problems)} problems'}")
+        if problems:
+            status = max(status, 1)
+    return status
+
