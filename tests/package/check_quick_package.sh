@@ -21,6 +21,13 @@ pk=$work/packages
 "$bin/judge" -j 4 "$pk/versionwalks"
 "$bin/judge" -j 4 "$pk/tworings"
 
+# tests.txt names what each test catches, and the manifest still holds.
+grep -qE '^split/[0-9]+: .*; catches .*shuffle_split-ring_of_two \(WA\)' "$work/tests/tests.txt" ||
+  { echo "tests.txt does not say which test catches shuffle_split-ring_of_two:"; cat "$work/tests/tests.txt"; exit 1; }
+grep -qE '^[0-9]+: .*; catches .*treap_walk-walk_order \(WA\)' "$work/tests/tests.txt" ||
+  { echo "tests.txt does not say which test catches treap_walk-walk_order"; exit 1; }
+(cd "$work/tests" && sha256sum --quiet -c SHA256SUMS)
+
 # The samples: the walkthrough, and the two shuffle examples with answers.
 cmp "$pk/versionwalks/data/sample/01.in" "$(dirname "$0")/../../samples/walkthrough.in"
 [ "$(ls "$pk/versionwalks/data/sample")" = "$(printf '01.ans\n01.in')" ]

@@ -207,7 +207,8 @@ def _fresh(pkg):
 
 
 def _judge(pkg, staging, names, seconds, mib, runner):
-    """{name: (verdict, slowest)} of the named files of staging."""
+    """{name: (verdict, slowest, {test: verdict})} of the named files of
+    staging."""
     bin_dir, jobs = runner
     folder = staging + "-" + str(len(names))
     os.makedirs(folder)
@@ -231,7 +232,9 @@ def _submit(pkg, candidates, lim, log, runner):
     most 10) and with it the limit a judge derives as the format says, under
     which the others are judged, so that a judge reading the package sees
     the same verdicts.  A wrong solution that the tests do not catch is left
-    out rather than filed as accepted.  Returns the multiplier."""
+    out rather than filed as accepted.  Returns the multiplier and, for each
+    test of data/secret that catches a wrong solution, the solutions it
+    catches with their verdicts there."""
     staging = os.path.join(pkg, "submissions", "candidates")
     os.makedirs(staging)
     expected = {}
@@ -240,7 +243,7 @@ def _submit(pkg, candidates, lim, log, runner):
         expected[name] = want
     meant = sorted(n for n, w in expected.items() if w in (None, "AC"))
     results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner)
-    slowest = max((worst for v, worst in results.values() if v == "AC"), default=0.0)
+    slowest = max((worst for v, worst, _ in results.values() if v == "AC"), default=0.0)
     # Fast tests (a quick set, the split task) would give a huge multiplier,
     # and with it a derived limit that follows the noise of tiny times; 10
     # is twice the format's default.
@@ -250,8 +253,13 @@ def _submit(pkg, candidates, lim, log, runner):
         f"so a judge's limit is {derived:g} s (stated {lim.time_s:g} s)")
     results.update(_judge(pkg, staging, sorted(set(expected) - set(meant)), derived, lim.memory_mib, runner))
     tag = os.path.basename(pkg)
-    for name, (verdict, worst) in sorted(results.items()):
+    caught = {}
+    for name, (verdict, worst, per_test) in sorted(results.items()):
         want = expected[name]
+        if want not in (None, "AC"):
+            for test, v in per_test.items():
+                if v != "AC" and test.startswith("secret/"):
+                    caught.setdefault(test[len("secret/"):], []).append(f"{os.path.splitext(name)[0]} ({v})")
         if verdict == "AC" and want not in (None, "AC"):
             log(f"{tag}: {name}: AC, though it should get {want}: these tests miss it; left out")
             os.unlink(os.path.join(staging, name))
@@ -264,7 +272,7 @@ def _submit(pkg, candidates, lim, log, runner):
     os.rmdir(staging)
     if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
         raise PackageError(f"{pkg}: no submission was accepted at the stated limits", FOUND)
-    return mult
+    return mult, caught
 
 
 def zip_package(pkg):
@@ -339,15 +347,19 @@ def write(test_dir, rows, out, bin_dir, bundles, validators, wrong_dir=None, log
     and of validate and check (the build's bundles/ and validators/);
     wrong_dir, when given, holds the wrong and the right-looking solutions as
     make-wrong writes them.  jobs: tests judged at once.  Returns the
-    package directories."""
+    package directories and, for each test of test_dir (by its name there)
+    that catches a wrong solution, those it catches."""
     wrong = check_inputs(out, bin_dir, bundles, validators, wrong_dir)
-    made = [_query_package(os.path.join(out, QUERY_NAME), test_dir, _rows(rows, "query"), bundles,
+    query, split = (_query_package(os.path.join(out, QUERY_NAME), test_dir, _rows(rows, "query"), bundles,
                            validators, [w for w in wrong if w[2] == "query"], log, (bin_dir, jobs)),
             _split_package(os.path.join(out, SPLIT_NAME), test_dir, _rows(rows, "split"), bundles,
-                           validators, [w for w in wrong if w[2] == "split"], log, (bin_dir, jobs))]
+                           validators, [w for w in wrong if w[2] == "split"], log, (bin_dir, jobs)))
+    made = [query[0], split[0]]
     for pkg in made:
         zip_package(pkg)
-    return made
+    caught = dict(query[1])
+    caught.update({"split/" + test: names for test, names in split[1].items()})
+    return made, caught
 
 
 def _finish(pkg, title, lim, validation, flags, cands, log, runner):
@@ -355,9 +367,9 @@ def _finish(pkg, title, lim, validation, flags, cands, log, runner):
     before judging with a provisional multiplier and again once the
     accepted times are known."""
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
-    mult = _submit(pkg, cands, lim, log, runner)
+    mult, caught = _submit(pkg, cands, lim, log, runner)
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
-    return pkg
+    return pkg, caught
 
 
 def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner):

@@ -155,12 +155,13 @@ def judge_submissions(pkg, sources, seconds, mib, work, checker, bin_dir, jobs=4
 
 
 def judge_folder(pkg, folder, seconds, mib, bin_dir, jobs=4):
-    """{name: (verdict, slowest seconds)} of every submission in `folder`."""
+    """{name: (verdict, slowest seconds, {test: verdict})} of every
+    submission in `folder`."""
     with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
         checker = _checker(pkg, work)
         srcs = [os.path.join(folder, n) for n in sorted(os.listdir(folder))]
         res = judge_submissions(pkg, srcs, seconds, mib, work, checker, bin_dir, jobs)
-    return {os.path.basename(s): (v, worst) for s, (v, worst, _) in res.items()}
+    return {os.path.basename(s): r for s, r in res.items()}
 
 
 def _folder_problems(folder, verdicts):

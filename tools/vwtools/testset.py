@@ -230,12 +230,37 @@ def check_destination(out, force):
     return own or set()
 
 
+def listing_line(t, caught=()):
+    """The line of tests.txt on t: its name, how it was made and, once the
+    wrong solutions have been judged, the ones it catches."""
+    return f"{t.name}: {t.how}" + (f"; catches {', '.join(caught)}" if caught else "") + "\n"
+
+
 def write_test(t, put, listing, log):
     put(t.name + ".in", t.data)
     put(t.name + ".ans", t.answer)
     t.data = None  # the full set need not stay in memory
-    listing.append(f"{t.name}: {t.how}\n")
+    listing.append(listing_line(t))
     log(f"{t.name} {t.how}")
+
+
+def note_catches(out, tests, caught):
+    """Rewrites out/tests.txt with the wrong solutions each test catches
+    ({test name: ["name (verdict)", ...]}, as judging them found) and its
+    line of the manifest.  Which tests catch a solution too slow for the
+    limit depends on the machine, so in a set made with the wrong solutions
+    tests.txt is the one file that another machine may make otherwise."""
+    data = "".join(listing_line(t, caught.get(t.name, ())) for t in tests).encode()
+    files.replace(os.path.join(out, LISTING), data)
+    path = os.path.join(out, MANIFEST)
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError as e:
+        raise ToolError(f"cannot read {path}: {e.strerror}")
+    digest = hashlib.sha256(data).hexdigest()
+    lines = [f"{digest}  {LISTING}" if line.endswith(f"  {LISTING}") else line for line in lines]
+    files.replace(path, "".join(line + "\n" for line in lines).encode())
 
 
 def prepare(bin_dir, t):
