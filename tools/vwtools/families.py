@@ -28,6 +28,8 @@ SMALL = {
     "rejoin": (300, 900),
     "scan": (20000, 2000),
     "dead-ends": (2000, 2000),
+    "join-path": (2000, 2000),
+    "interleave": (2048, 3000),
 }
 GENERIC = (2000, 2000)
 
