@@ -9,8 +9,8 @@ namespace {
 // addresses of the arrays they use would be kept in saved registers, each of
 // them in every frame.  So a frame holds only the edge range and the mark
 // (32 bytes with its return address), and in the sanitizer build, where each
-// local gets padding of its own, the deepest chain still fits the 256 MiB
-// stack.
+// local gets padding of its own, a level stays within the few hundred bytes
+// that dfs_level states.
 [[gnu::noinline]] void answer_queries(int v) {
   for (const entry& e : all[v]) ans[e.first] = kth_in_component(e.second.first, e.second.second);
 }

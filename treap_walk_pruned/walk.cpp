@@ -10,8 +10,8 @@ namespace {
 // the addresses of the arrays they use would be kept in saved registers,
 // each of them in every frame.  So a frame holds only the edge range and the
 // mark (32 bytes with its return address), and in the sanitizer build, where
-// each local gets padding of its own, the deepest chain still fits the
-// 256 MiB stack.
+// each local gets padding of its own, a level stays within the few hundred
+// bytes that dfs_level states.
 [[gnu::noinline]] void answer_queries(int v, bool connected) {
   for (const entry& e : all[v]) {
     int k = e.second.second;
