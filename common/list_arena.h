@@ -4,8 +4,8 @@
 // the heap every first append and every growth is a malloc.  list_allocator
 // hands out storage from large chunks instead (2 MiB, each on a huge page
 // where the kernel gives one), one bump of a pointer per request, and keeps
-// each node's lists next to those of the nodes read just before it.  Storage is never given back before the process ends (the lists
-// only grow); what a list leaves behind when it grows is at most as much as
+// each node's lists next to those of the nodes read just before it.
+// Storage is never given back before the process ends (the lists only grow); what a list leaves behind when it grows is at most as much as
 // it holds, so the lists take at most twice their contents.
 //
 // The sanitizer build takes every list's storage from the heap instead, so

@@ -9,7 +9,6 @@
 // programs that use it, by the stress test.
 #pragma once
 
-#include "big_stack.h"
 #include "version_log.h"
 
 extern int cnt_gets[MAXN];
@@ -19,7 +18,3 @@ extern int cnt_gets[MAXN];
 // counts 0: the entry is exchanged with the last one, the last is dropped, and
 // the same position is examined again, so the list never shifts.
 void calc_cnt_gets(int v, bool prune = false);
-
-// The most stack one tree level of calc_cnt_gets() takes (see big_stack.h):
-// none, since it does not recurse; its one frame is part of the fixed part.
-constexpr level_bytes calc_cnt_gets_level = {0, 0};

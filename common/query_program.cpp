@@ -1,10 +1,9 @@
 #include "query_program.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
-#include "query_counts.h"
+#include "big_stack.h"
 #include "tree_depth.h"
 #include "version_log.h"
 
@@ -12,10 +11,9 @@ int run_query_program(void (*solve)(), level_bytes walk_level) {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   read_log(std::cin);
-  // The counting runs before the walk, never inside it, so a level needs the
-  // larger of the two frames, not their sum.
-  const std::size_t per_level = std::max(for_this_build(walk_level), for_this_build(calc_cnt_gets_level));
-  run_with_stack(solve, stack_for_depth(tree_depth(), per_level));
+  // Only the walk recurses (the counting keeps its path in an array of its
+  // own), so the walk's level alone sizes the stack.
+  run_with_stack(solve, stack_for_depth(tree_depth(), for_this_build(walk_level)));
   print_answers(std::cout);
   std::cout.flush();
 #if !defined(__SANITIZE_ADDRESS__)

@@ -114,8 +114,8 @@ int unite(int a, int b);
 void build_forest();
 
 // The lengths of both journals.  32 bits each, so that a mark fits in one
-// register across the walks' recursive calls: 2^32 records of 8 bytes would
-// be 32 GiB, far beyond any memory these programs run in.
+// register across the walks' recursive calls: 2^32 records of 6 bytes would
+// be 24 GiB, far beyond any memory these programs run in.
 struct undo_mark {
   std::uint32_t m1, m2;
 };

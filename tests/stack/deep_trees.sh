@@ -12,9 +12,8 @@
 # walk branches and none can be pruned away.  Every join is a self-join: the
 # answers are 1 for each leaf's query of vertex 1 and 5 for the query of
 # vertex 5 at the bottom.
-# The programs size their stack from per-level figures (dfs_level in each
-# walk.h, calc_cnt_gets_level in common/query_counts.h); a crash here after
-# a frame grew means that figure must grow with it.
+# The programs size their stack from the per-level figure dfs_level in each
+# walk.h; a crash here after a frame grew means that figure must grow too.
 # usage: deep_trees.sh BIN_DIR default|stack-unlimited|address-space-256m
 set -u
 bin=$1 limit=$2
