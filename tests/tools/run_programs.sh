@@ -4,11 +4,13 @@
 # status other than 0 is reported (with the start of its standard error)
 # and sets failed=1.  The programs that exited 0 are left in `passed`; the
 # caller fails when none is built at all.
+query_programs=(treap_walk treap_walk_pruned sets_walk block_sweep)
+
 run_programs() {
   local bin=$1 input=$2 dir=$3 p rc
   passed=()
   local ran=0
-  for p in treap_walk treap_walk_pruned sets_walk block_sweep; do
+  for p in "${query_programs[@]}"; do
     [ -x "$bin/$p" ] || continue
     ran=$((ran + 1))
     "$bin/$p" <"$input" >"$dir/$p.out" 2>"$dir/$p.err"

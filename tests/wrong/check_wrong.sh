@@ -8,6 +8,7 @@
 # usage: check_wrong.sh BIN_DIR
 set -u
 bin=$1
+. "$(dirname "$0")/../tools/run_programs.sh"
 tmp=$(mktemp -d) || exit 2
 trap 'rm -rf "$tmp"' EXIT
 "$bin/make-tests" "$tmp/tests" --quick 2>"$tmp/log" || { cat "$tmp/log"; exit 1; }
@@ -17,7 +18,7 @@ for f in "$tmp"/wrong/*/*.cpp; do
   [ "$(basename "$(dirname "$f")")" = time_limit_exceeded ] || solutions+=("$f")
 done
 [ ${#solutions[@]} -ge 10 ] || { echo "FAIL: only ${#solutions[@]} solutions written"; exit 1; }
-"$bin/judge" -j 4 "$tmp/tests" treap_walk=AC treap_walk_pruned=AC sets_walk=AC block_sweep=AC shuffle_split=AC \
+"$bin/judge" -j 4 "$tmp/tests" "${query_programs[@]/%/=AC}" shuffle_split=AC \
   "${solutions[@]}" >"$tmp/out" 2>"$tmp/err"
 rc=$?
 sed -n '/^solution/,$p' "$tmp/out"
