@@ -27,18 +27,18 @@ limit from its own runs of the accepted submissions lands near the stated
 limit.
 """
 
-import math
 import os
 import re
 import shutil
 import stat
+import tempfile
 import zipfile
 
 from . import files, limits, package_reader, simple_yaml, statements, version_tree
 from .cli import FOUND, USAGE, ToolError
+from .proc import QUERY_PROGRAMS
 
 QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
-QUERY_PROGRAMS = ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep")
 LICENSE, RIGHTS_OWNER = "cc by-sa", "the Version walks developers"
 SOURCE = "Version walks reference package"
 
@@ -206,22 +206,16 @@ def _fresh(pkg):
         raise PackageError(f"cannot make {pkg} anew: {e.strerror}") from None
 
 
-def _judge(pkg, staging, names, seconds, mib, runner):
+def _judge(pkg, staging, names, seconds, mib, runner, work, checker):
     """{name: (verdict, slowest, {test: verdict})} of the named files of
     staging."""
     bin_dir, jobs = runner
-    folder = staging + "-" + str(len(names))
-    os.makedirs(folder)
-    for n in names:
-        os.replace(os.path.join(staging, n), os.path.join(folder, n))
+    srcs = [os.path.join(staging, n) for n in names]
     try:
-        return package_reader.judge_folder(pkg, folder, seconds, mib, bin_dir, jobs)
+        res = package_reader.judge_submissions(pkg, srcs, seconds, mib, work, checker, bin_dir, jobs)
     except package_reader.JudgeError as e:
         raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
-    finally:
-        for n in names:
-            os.replace(os.path.join(folder, n), os.path.join(staging, n))
-        os.rmdir(folder)
+    return {os.path.basename(s): r for s, r in res.items()}
 
 
 def _submit(pkg, candidates, lim, log, runner):
@@ -242,16 +236,22 @@ def _submit(pkg, candidates, lim, log, runner):
         _copy(src, os.path.join(staging, name))
         expected[name] = want
     meant = sorted(n for n, w in expected.items() if w in (None, "AC"))
-    results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner)
-    slowest = max((worst for v, worst, _ in results.values() if v == "AC"), default=0.0)
-    # Fast tests (a quick set, the split task) would give a huge multiplier,
-    # and with it a derived limit that follows the noise of tiny times; 10
-    # is twice the format's default.
-    mult = min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
-    derived = float(max(1, math.ceil(float(f"{mult:.1f}") * slowest)))
-    log(f"{os.path.basename(pkg)}: slowest accepted test {slowest:.2f} s; time_multiplier {mult:.1f}, "
-        f"so a judge's limit is {derived:g} s (stated {lim.time_s:g} s)")
-    results.update(_judge(pkg, staging, sorted(set(expected) - set(meant)), derived, lim.memory_mib, runner))
+    with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
+        try:
+            checker = package_reader.make_checker(pkg, work)
+        except package_reader.JudgeError as e:
+            raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
+        results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner, work, checker)
+        slowest = max((worst for v, worst, _ in results.values() if v == "AC"), default=0.0)
+        # Fast tests (a quick set, the split task) would give a huge multiplier,
+        # and with it a derived limit that follows the noise of tiny times; 10
+        # is twice the format's default.
+        mult = min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
+        derived = package_reader.derived_limit(float(f"{mult:.1f}"), slowest)
+        log(f"{os.path.basename(pkg)}: slowest accepted test {slowest:.2f} s; time_multiplier {mult:.1f}, "
+            f"so a judge's limit is {derived:g} s (stated {lim.time_s:g} s)")
+        results.update(_judge(pkg, staging, sorted(set(expected) - set(meant)), derived, lim.memory_mib,
+                              runner, work, checker))
     tag = os.path.basename(pkg)
     caught = {}
     for name, (verdict, worst, per_test) in sorted(results.items()):

@@ -34,7 +34,7 @@ import tempfile
 from . import expected, simple_yaml
 from .compile import CompileError, compile_cpp
 from .judging import JudgeError, RunLimits, judge_one
-from .testdir import Test
+from .testdir import TestSetError, tests_in
 
 # The verdict folders of the format; a memory limit exceeded is a crash there.
 FOLDERS = {"AC": "accepted", "WA": "wrong_answer", "TLE": "time_limit_exceeded",
@@ -55,8 +55,10 @@ def tests(pkg):
     for group in ("sample", "secret"):
         d = os.path.join(pkg, "data", group)
         if os.path.isdir(d):
-            out += [Test(f"{group}/{n[:-3]}", os.path.join(d, n), os.path.join(d, n[:-3] + ".ans"), "package")
-                    for n in sorted(os.listdir(d)) if n.endswith(".in")]
+            try:
+                out += tests_in(d, group + "/", "package")
+            except TestSetError as e:
+                raise JudgeError(str(e)) from None
     return out
 
 
@@ -109,7 +111,7 @@ def _default_compare(out_path, ans_path):
     return [t.lower() for t in got] == [t.lower() for t in want]
 
 
-def _checker(pkg, work):
+def make_checker(pkg, work):
     """The package's judgement of an output, for judge_one: its output
     validators with validator_flags when validation is custom, else the
     default comparison."""
@@ -154,14 +156,10 @@ def judge_submissions(pkg, sources, seconds, mib, work, checker, bin_dir, jobs=4
     return {s: tuple(r) for s, r in results.items()}
 
 
-def judge_folder(pkg, folder, seconds, mib, bin_dir, jobs=4):
-    """{name: (verdict, slowest seconds, {test: verdict})} of every
-    submission in `folder`."""
-    with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
-        checker = _checker(pkg, work)
-        srcs = [os.path.join(folder, n) for n in sorted(os.listdir(folder))]
-        res = judge_submissions(pkg, srcs, seconds, mib, work, checker, bin_dir, jobs)
-    return {os.path.basename(s): r for s, r in res.items()}
+def derived_limit(multiplier, slowest):
+    """The format's time limit: multiplier times the slowest accepted test,
+    rounded up to whole seconds."""
+    return float(max(1, math.ceil(multiplier * slowest)))
 
 
 def _folder_problems(folder, verdicts):
@@ -187,7 +185,7 @@ def check(pkg, bin_dir, log=print, jobs=4):
         log(f"{os.path.basename(pkg)}: {len(tests(pkg))} inputs validated, {len(problems)} rejected")
         if problems:
             return problems  # judging on inputs outside the task would mean nothing
-        checker = _checker(pkg, work)
+        checker = make_checker(pkg, work)
         sub = os.path.join(pkg, "submissions")
         by_folder = {f: [os.path.join(sub, f, n) for n in sorted(os.listdir(os.path.join(sub, f)))]
                      for f in sorted(os.listdir(sub))}
@@ -195,7 +193,7 @@ def check(pkg, bin_dir, log=print, jobs=4):
         # The accepted ones first, under a generous cap, to derive the limit.
         first = judge_submissions(pkg, accepted, 60.0, mib, work, checker, bin_dir, jobs)
         slowest = max((r[1] for r in first.values()), default=0.0)
-        seconds = float(max(1, math.ceil(multiplier * slowest)))
+        seconds = derived_limit(multiplier, slowest)
         log(f"{os.path.basename(pkg)}: slowest accepted test {slowest:.2f} s; time limit "
             f"{seconds:g} s ({multiplier:g} x, rounded up), memory {mib} MiB")
         for folder, srcs in by_folder.items():

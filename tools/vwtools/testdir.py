@@ -22,7 +22,7 @@ class Test:
     task: str     # "query" or "split", which is also check's mode
 
 
-def _tests_in(folder, prefix, task):
+def tests_in(folder, prefix, task):
     try:
         names = sorted(os.listdir(folder))
     except OSError as e:
@@ -43,10 +43,10 @@ def read_tests(folder):
     """The tests of a make-tests folder, query tests first, each in name order."""
     if not os.path.isdir(folder):
         raise TestSetError(f"{folder} is not a folder")
-    tests = _tests_in(folder, "", "query")
+    tests = tests_in(folder, "", "query")
     split = os.path.join(folder, "split")
     if os.path.isdir(split):
-        tests += _tests_in(split, "split/", "split")
+        tests += tests_in(split, "split/", "split")
     if not tests:
         raise TestSetError(f"{folder} holds no tests (NN.in with NN.ans, or split/NN.in with split/NN.ans)")
     return tests
