@@ -48,17 +48,6 @@ const char help_text[] =
     "Example:\n"
     "  measure 5 test.in bin/treap_walk bin/sets_walk\n";
 
-// RUNS: a decimal number from 1 to 1000000.
-int parse_runs(const char* s) {
-  int v = 0;
-  if (!*s) return 0;
-  for (; *s; s++) {
-    if (*s < '0' || *s > '9' || v > 100000) return 0;
-    v = v * 10 + (*s - '0');
-  }
-  return v <= 1000000 ? v : 0;
-}
-
 struct sample {
   double wall;
   long rss_kib;
@@ -103,8 +92,9 @@ int main(int argc, char** argv) {
     if (is_help(argv[i])) return print_help("measure", usage_text, help_text);
   if (argc >= 2 && argv[1][0] == '-') return usage_error("measure", "unknown option", usage_text);
   if (argc < 4) return usage_error("measure", "expected RUNS INPUT PROGRAM...", usage_text);
-  int runs = parse_runs(argv[1]);
-  if (runs < 1) return usage_error("measure", "RUNS must be a number from 1 to 1000000", usage_text);
+  std::uint64_t runs_read = 0;
+  if (!parse_decimal(argv[1], 1000000, runs_read) || runs_read < 1) return usage_error("measure", "RUNS must be a number from 1 to 1000000", usage_text);
+  int runs = static_cast<int>(runs_read);
   const char* input = argv[2];
   if (access(input, R_OK) != 0) return usage_error("measure", "INPUT is not a readable file", usage_text);
   for (int p = 3; p < argc; p++)

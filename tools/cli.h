@@ -5,8 +5,24 @@
 // is the tool's own error).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+// Strict decimal parse of a non-negative number up to `limit`: digits only,
+// at least one; false (and `out` untouched) otherwise.
+inline bool parse_decimal(const char* s, std::uint64_t limit, std::uint64_t& out) {
+  if (*s == '\0') return false;
+  std::uint64_t v = 0;
+  for (; *s; s++) {
+    if (*s < '0' || *s > '9') return false;
+    unsigned d = static_cast<unsigned>(*s - '0');
+    if (v > (limit - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  out = v;
+  return true;
+}
 
 inline bool is_help(const char* arg) { return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0; }
 

@@ -94,6 +94,7 @@ struct writer {
 struct sizes {
   int n = 0, q = 0;
   bool has_n = false, has_q = false;
+  std::uint64_t seed = 0;  // SEED as given (merge-chain reads its parity)
 };
 
 // One log under construction, written as it is made.  The indices of the
@@ -150,7 +151,7 @@ int unwritten_target(rng& r, int i, int q) {
 
 // Tiny logs with every kind of operation and return; the mix of queries,
 // joins and returns changes from seed to seed.
-log_ptr small_family(rng& r, const sizes& s, bool bad_k) {
+log_ptr small_log(rng& r, const sizes& s, bool bad_k) {
   int n = s.has_n ? s.n : static_cast<int>(r.range(1, 12));
   int q = s.has_q ? s.q : (bad_k || !r.chance(1, 40) ? static_cast<int>(r.range(1, 40)) : 0);
   auto made = std::make_unique<log_builder>(n, q, static_cast<int>(r.range(-3, 1000)));
@@ -191,6 +192,9 @@ log_ptr small_family(rng& r, const sizes& s, bool bad_k) {
   }
   return made;
 }
+
+log_ptr small_family(rng& r, const sizes& s) { return small_log(r, s, false); }
+log_ptr small_badk_family(rng& r, const sizes& s) { return small_log(r, s, true); }
 
 // ------------------------------------------------------- medium, random ---
 
@@ -306,13 +310,13 @@ log_ptr chain_family(rng& r, const sizes& s) {
 // the end of the log); after that joins are random pairs inside it.  Odd
 // seeds follow the natural order 1, 2, 3, ..., even seeds a shuffled order.
 // The other half are queries, mostly on the growing component.
-log_ptr merge_chain_family(rng& r, const sizes& s, std::uint64_t seed) {
+log_ptr merge_chain_family(rng& r, const sizes& s) {
   int n = s.has_n ? s.n : 200000;
   int q = s.has_q ? s.q : max_q;
   auto b = std::make_unique<log_builder>(n, q, 0);
   std::vector<int> order(n);
   for (int v = 0; v < n; v++) order[v] = v + 1;
-  if (seed % 2 == 0) r.shuffle(order);
+  if (s.seed % 2 == 0) r.shuffle(order);
   int m = 1;  // order[0 .. m-1] are in one component
   while (!b->full()) {
     if (r.chance(1, 2)) {
@@ -596,37 +600,37 @@ struct family_entry {
   const char* name;
   const char* about;
   int min_q;
-  log_ptr (*make)(rng&, const sizes&, std::uint64_t seed);
+  log_ptr (*make)(rng&, const sizes&);
 };
 
 const family_entry families[] = {
     {"small", "tiny logs (n 1..12, q 0..40) with every kind of operation and return", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return small_family(r, s, false); }},
+     small_family},
     {"small-badk",
      "small with at least one query of k < 1: outside the input contract on purpose, through k only; Q >= 1", 1,
-     [](rng& r, const sizes& s, std::uint64_t) { return small_family(r, s, true); }},
+     small_badk_family},
     {"medium", "random logs, n and q 100..3000", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return medium_family(r, s); }},
+     medium_family},
     {"random", "random logs at full size, n = 500555, q = 500554", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return random_family(r, s); }},
+     random_family},
     {"chain", "the deepest version tree: q - 1 joins in one chain, one query at the bottom", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return chain_family(r, s); }},
+     chain_family},
     {"merge-chain", "one chain without returns that joins all n = 200000 vertices, queries on it", 0,
      merge_chain_family},
     {"branches", "many short branches out of version 0", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return branches_family(r, s); }},
+     branches_family},
     {"blocks", "n 30000..50000 across blocks of 8000, components of thousands, large k", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return blocks_family(r, s); }},
+     blocks_family},
     {"rejoin", "one join of two big interleaved components redone under many branches", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return rejoin_family(r, s); }},
+     rejoin_family},
     {"scan", "queries that make the block sweep scan a whole block of 8000", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return scan_family(r, s); }},
+     scan_family},
     {"dead-ends", "most joins lead to subtrees without queries", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return dead_ends_family(r, s); }},
+     dead_ends_family},
     {"join-path", "joins v, v + 1 down one chain of q - 1 versions, one query at the bottom: the longest undo journals", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return join_path_family(r, s); }},
+     join_path_family},
     {"interleave", "2^18 vertices merged level by level down one chain, each join of two interleaved components, then queries", 0,
-     [](rng& r, const sizes& s, std::uint64_t) { return interleave_family(r, s); }},
+     interleave_family},
 };
 
 const char usage_text[] =
@@ -668,20 +672,6 @@ int list(bool long_form) {
   return finish_output("gen", 1);
 }
 
-// Strict decimal parse of a non-negative number up to `limit`.
-bool parse_number(const char* s, std::uint64_t limit, std::uint64_t& out) {
-  if (*s == '\0') return false;
-  std::uint64_t v = 0;
-  for (; *s; s++) {
-    if (*s < '0' || *s > '9') return false;
-    unsigned d = static_cast<unsigned>(*s - '0');
-    if (v > (limit - d) / 10) return false;
-    v = v * 10 + d;
-  }
-  out = v;
-  return true;
-}
-
 // FNV-1a of the family name, mixed into the seed so that families do not
 // share their random streams.
 std::uint64_t name_hash(const char* s) {
@@ -708,21 +698,22 @@ int main(int argc, char** argv) {
     if (family == f.name) chosen = &f;
   if (!chosen) return usage("unknown family \"" + family + "\" (gen --list prints the families)");
   std::uint64_t seed = 0, v = 0;
-  if (!parse_number(argv[2], UINT64_MAX, seed)) return usage("SEED must be a decimal number below 2^64");
+  if (!parse_decimal(argv[2], UINT64_MAX, seed)) return usage("SEED must be a decimal number below 2^64");
   sizes s;
+  s.seed = seed;
   if (argc > 3 && std::strcmp(argv[3], "-") != 0) {
-    if (!parse_number(argv[3], max_n, v) || v < 1) return usage("N must be 1.." + std::to_string(max_n) + " or -");
+    if (!parse_decimal(argv[3], max_n, v) || v < 1) return usage("N must be 1.." + std::to_string(max_n) + " or -");
     s.n = static_cast<int>(v), s.has_n = true;
   }
   if (argc > 4 && std::strcmp(argv[4], "-") != 0) {
-    if (!parse_number(argv[4], max_q, v) || v < static_cast<std::uint64_t>(chosen->min_q))
+    if (!parse_decimal(argv[4], max_q, v) || v < static_cast<std::uint64_t>(chosen->min_q))
       return usage("Q must be " + std::to_string(chosen->min_q) + ".." + std::to_string(max_q) + " or - for " +
                    family);
     s.q = static_cast<int>(v), s.has_q = true;
   }
 
   rng r{seed * 0x9e3779b97f4a7c15ULL ^ name_hash(family.c_str())};
-  log_ptr b = chosen->make(r, s, seed);
+  log_ptr b = chosen->make(r, s);
 
   const std::string& out = b->out.buf;
   std::fwrite(out.data(), 1, out.size(), stdout);
