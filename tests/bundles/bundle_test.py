@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Tests of tools/bundle on small source trees made in a temporary folder:
+"""Tests of tools/publish/bundle on small source trees made in a temporary folder:
 headers expanded once whichever way they are guarded, includes it cannot
 expand faithfully refused, and the commit named in the header (with or
 without uncommitted changes to the bundled files).  That the real programs'
@@ -11,7 +11,7 @@ import sys
 import tempfile
 import unittest
 
-BUNDLE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools", "bundle")
+BUNDLE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools", "publish", "bundle")
 
 
 def write(root, files):

@@ -27,7 +27,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from vwtools import cases  # noqa: E402
+from vwtools.make import cases  # noqa: E402
 
 TIMEOUT = 300
 # Generated inputs: the deepest version tree and the full-size random log.

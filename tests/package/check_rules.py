@@ -14,7 +14,7 @@ import sys
 
 bin_dir, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, bin_dir)
-from vwtools import package  # noqa: E402
+from vwtools.publish import package  # noqa: E402
 
 FILES = {
     "problem.yaml": "problem_format_version: legacy-icpc\nname: Tiny\nsource: Tests\n"

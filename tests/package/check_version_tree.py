@@ -10,7 +10,7 @@ import re
 import sys
 
 sys.path.insert(0, sys.argv[1])
-from vwtools import version_tree  # noqa: E402
+from vwtools.publish import version_tree  # noqa: E402
 
 # (log, parent of nodes 1.., joins of nodes 1.., queries per node as (x, k))
 CASES = [

@@ -6,8 +6,8 @@
 #   address-space-256m  ulimit -v 262144: the walk's stack is mapped to the
 #                       size the tree needs, beside the data, within 256 MiB
 # Two trees: the deepest chain (gen chain 1, 500553 levels, through
-# tests/tools/run_deep_chain.sh; under the default limits that is the
-# tools.deep_chain test already), and a caterpillar, a path of 125138 levels
+# tests/make/run_deep_chain.sh; under the default limits that is the
+# make.deep_chain test already), and a caterpillar, a path of 125138 levels
 # with a leaf holding a query at every level, so that every level of the
 # walk branches and none can be pruned away.  Every join is a self-join: the
 # answers are 1 for each leaf's query of vertex 1 and 5 for the query of
@@ -30,7 +30,7 @@ trap 'rm -rf "$tmp"' EXIT
 failed=0
 if [ "$limit" != default ]; then
   echo "== deepest chain, $set_limit"
-  (eval "$set_limit" && bash "$here/../tools/run_deep_chain.sh" "$bin" 1) || failed=1
+  (eval "$set_limit" && bash "$here/../make/run_deep_chain.sh" "$bin" 1) || failed=1
 fi
 
 levels=125138
@@ -42,7 +42,7 @@ awk -v levels=$levels 'BEGIN {
 { yes 1 | head -n $levels; echo 5; } >"$tmp/expected"
 
 echo "== caterpillar of $levels levels, $set_limit"
-. "$here/../tools/run_programs.sh"
+. "$here/../make/run_programs.sh"
 # run_programs reports a program that fails and sets failed=1, in the
 # subshell that holds the limit: its status carries that out.
 (eval "$set_limit" || exit 1; run_programs "$bin" "$tmp/in" "$tmp"; echo "${passed[*]}" >"$tmp/passed"; exit $failed) ||

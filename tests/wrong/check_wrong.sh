@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The references and the solutions of tools/wrong on the quick test set:
+# The references and the solutions of tools/judge/wrong on the quick test set:
 # every reference and every right-looking solution must be accepted, every
 # wrong one must get its expected verdict (judge files each by its folder).
 # The ones expected to exceed the time limit are left out: the quick set's
@@ -8,7 +8,7 @@
 # usage: check_wrong.sh BIN_DIR
 set -u
 bin=$1
-. "$(dirname "$0")/../tools/run_programs.sh"
+. "$(dirname "$0")/../make/run_programs.sh"
 tmp=$(mktemp -d) || exit 2
 trap 'rm -rf "$tmp"' EXIT
 "$bin/make-tests" "$tmp/tests" --quick 2>"$tmp/log" || { cat "$tmp/log"; exit 1; }

@@ -1,6 +1,18 @@
-"""Shared code of the package's Python tools (stress, make-tests, judge, ...).
+"""The Python tools' package, in the three stages a setter goes through.
 
-Every Python tool is one executable file in tools/ without an extension; it
-imports this package from the folder it sits in (the build copies both into
-bin/), so a tool runs the same from the source tree and from bin/.
+  make/     making and checking tests: gen's families, the test set builder,
+            stress (cmd_make_tests, cmd_stress)
+  judge/    judging outputs and solutions: limits, verdicts, reports, the
+            package reader (cmd_judge, cmd_make_wrong)
+  publish/  what leaves the project: the upload-file bundler, the problem
+            package writer and its rules, statements and their pictures
+            (cmd_bundle, cmd_check_package, cmd_version_tree)
+
+cli, proc, files and simple_yaml, here at the top, are shared by all stages.
+Dependencies run one way: publish may use judge and make, judge may use make,
+make uses neither (tests/vwtools/check_layers.py keeps it so).
+
+Each command's main() is a cmd_* module of its stage; its entry point is an
+executable file without extension in tools/STAGE/, which the build copies into
+bin/ with this package beside it, so a tool runs the same from both.
 """

@@ -68,7 +68,7 @@ def find_bin(explicit, here, need):
     if explicit:
         candidates = [explicit]
     else:
-        root = os.path.dirname(here)
+        root = os.path.dirname(os.path.dirname(here))
         candidates = [here, os.path.join(root, "build", "release", "bin")]
     for d in candidates:
         if all(executable(os.path.join(d, n)) for n in need):

@@ -1,4 +1,4 @@
-# The upload files: one source file per program, made by tools/bundle into
+# The upload files: one source file per program, made by tools/publish/bundle into
 # bundles/ of the build tree.  A program is bundled when its target carries
 # UPLOAD_SUMMARY (what it is, one sentence); a library in its link closure may
 # carry UPLOAD_TASK (the task it serves), which goes before the summary.  The
@@ -82,7 +82,7 @@ function(bundle_target program summary dir)
   # change while the sources do not.  The file is rewritten only when its
   # bytes change.
   add_custom_target(bundle_${program}
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/bundle
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/publish/bundle
             --name ${program} --summary "${summary}" --root ${PROJECT_SOURCE_DIR}
             "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
             -o ${out} ${sources}

@@ -31,7 +31,8 @@ import subprocess
 import sys
 import tempfile
 
-from . import expected, simple_yaml
+from .. import simple_yaml
+from . import expected
 from .compile import CompileError, compile_cpp
 from .judging import JudgeError, RunLimits, judge_one
 from .testdir import TestSetError, tests_in

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """stress: runs many seeded tests through brute and through every query
 program that is built, and stops at the first test on which some program
 prints other bytes than brute, exits with a status other than 0 or hangs.
@@ -15,12 +14,11 @@ import os
 import sys
 import threading
 
-sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
-from vwtools import cli, files  # noqa: E402
-from vwtools.cli import ToolError  # noqa: E402
-from vwtools.families import (MAX_N, MAX_Q, BRUTE_CELLS, gen_families,  # noqa: E402
-                              small_size, brute_can_replay)
-from vwtools.proc import QUERY_PROGRAMS, executable, find_bin, run  # noqa: E402
+from .. import cli, files
+from ..cli import ToolError
+from ..proc import QUERY_PROGRAMS, executable, find_bin, run
+from .families import (MAX_N, MAX_Q, BRUTE_CELLS, gen_families,
+                       small_size, brute_can_replay)
 
 PROG = "stress"
 DEFAULT_FAMILIES = "small,small-badk,medium,blocks"
@@ -232,10 +230,10 @@ def keep_test(t, keep):
     return name
 
 
-def main():
+def main(here):
+    """The command; here is the folder of its entry point (bin/ or tools/make/)."""
     p = arguments()
     a = p.parse_args()
-    here = os.path.dirname(os.path.realpath(__file__))
     try:
         bin_dir = find_bin(a.bin, here, ["gen", "brute"])
     except ToolError as e:
@@ -265,6 +263,3 @@ def main():
     print(f"  rerun: {bin_dir}/{t.gen_line()} | {bin_dir}/{differ[0]}")
     return cli.FOUND
 
-
-if __name__ == "__main__":
-    cli.run_main(PROG, main)

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """bundle: joins the sources of one program into a single upload file.
 
 The translation units are written one after the other, in the order given;
@@ -27,11 +26,9 @@ change.
 import os
 import re
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
-from vwtools import cli, files  # noqa: E402
-from vwtools.cli import ToolError  # noqa: E402
+from .. import cli, files
+from ..cli import ToolError
 
 PROG = "bundle"
 DIRECTIVE = re.compile(r"^\s*#\s*(\w+)\s*(.*?)\s*$")
@@ -188,7 +185,7 @@ def header(name, summary, state, files, threads):
     file = f"{name}.cpp"
     out = wrap(f"{name}: {summary}")
     out.append("//")
-    out += wrap(f"One file made by tools/bundle from the project's sources at {state}: "
+    out += wrap(f"One file made by tools/publish/bundle from the project's sources at {state}: "
                 + ", ".join(files) + ", each shown by a ---- line where it starts.")
     out.append("//")
     out.append(f"// Compile: g++ -O2 -std=c++20 {file}")
@@ -214,8 +211,8 @@ def write_if_changed(path, text):
     files.replace(path, data)
 
 
-def main():
-    here = os.path.dirname(os.path.realpath(__file__))
+def main(here):
+    """The command; here is the folder of its entry point (tools/publish/)."""
     p = cli.parser(
         PROG, "Joins the translation units of one program into one source file that compiles "
         "alone, expanding every project header once.\n\nExit status: 0 written (or already "
@@ -227,9 +224,9 @@ def main():
     p.add_argument("--summary", required=True, help="what the program solves, one sentence or more")
     p.add_argument("-I", dest="include_dirs", action="append", default=[], metavar="DIR",
                    help="folder searched for project headers (in order, after the includer's own)")
-    p.add_argument("--root", default=os.path.dirname(here),
+    p.add_argument("--root", default=os.path.dirname(os.path.dirname(here)),
                    help="source tree root: paths in the file are relative to it and its git "
-                        "commit is named (default: the folder above this tool's)")
+                        "commit is named (default: the source tree this tool sits in)")
     p.add_argument("-o", "--output", required=True, metavar="FILE", help="the bundle to write")
     p.add_argument("sources", nargs="+", metavar="SOURCE", help="translation units, in order")
     args = p.parse_args()
@@ -258,6 +255,3 @@ def main():
     write_if_changed(args.output, "\n".join(text + squeeze(b.out)) + "\n")
     return 0
 
-
-if __name__ == "__main__":
-    cli.run_main(PROG, main)

@@ -1,11 +1,8 @@
-#!/usr/bin/env python3
 """version-tree: draws the version tree of a small operation log as a PDF."""
 import argparse
-import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
-from vwtools import version_tree  # noqa: E402
+from . import version_tree
 
 EXAMPLE = """example:
   version-tree samples/walkthrough.in -o tree.pdf
@@ -37,6 +34,3 @@ def main():
     except OSError as e:
         sys.exit(f"version-tree: cannot write {args.output}: {e}")
 
-
-if __name__ == "__main__":
-    main()

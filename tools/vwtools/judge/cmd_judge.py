@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """judge: runs solutions on a test set under time and memory limits and gives
 each test a verdict (AC, WA, TLE, MLE, RTE), checked by check."""
 
@@ -10,13 +9,12 @@ import shutil
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+from .. import proc
+from ..proc import QUERY_PROGRAMS
+from . import expected, limits, package_reader, report, testdir
+from .compile import CXX_FLAGS, CompileError, compile_cpp
+from .judging import OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one
 
-from vwtools import expected, limits, package_reader, report, testdir  # noqa: E402
-from vwtools.compile import CXX_FLAGS, CompileError, compile_cpp  # noqa: E402
-from vwtools.judging import OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one  # noqa: E402
-from vwtools import proc  # noqa: E402
-from vwtools.proc import QUERY_PROGRAMS  # noqa: E402
 JUDGE_ERROR = 3
 
 EPILOG = f"""\
@@ -93,9 +91,9 @@ def parse_args():
     return p, p.parse_args()
 
 
-def find_bin(given):
+def find_bin(given, here):
     try:
-        return proc.find_bin(given, os.path.dirname(os.path.realpath(__file__)), ["check", "run-limited"])
+        return proc.find_bin(given, here, ["check", "run-limited"])
     except proc.ToolError as e:
         raise UsageError(str(e)) from None
 
@@ -138,7 +136,8 @@ def task_of(label, given, tasks):
     raise UsageError(f"{label}: its name does not tell its task and the tests hold both; give --task")
 
 
-def main():
+def main(here):
+    """The command; here is the folder of its entry point (bin/ or tools/judge/)."""
     parser, args = parse_args()
     package = package_reader.is_package(args.tests)
     why = None
@@ -154,7 +153,7 @@ def main():
         return 2
     if package:
         try:
-            bin_dir = find_bin(args.bin)
+            bin_dir = find_bin(args.bin, here)
         except UsageError as e:
             parser.print_usage(sys.stderr)
             print(f"judge: {e}", file=sys.stderr)
@@ -169,7 +168,7 @@ def main():
                 raise UsageError(f"--{name.replace('_', '-')} wants a number above 0, not {v:g}")
         if args.report and not os.path.isdir(os.path.dirname(os.path.abspath(args.report))):
             raise UsageError(f"--report {args.report}: its folder does not exist")
-        bin_dir = find_bin(args.bin)
+        bin_dir = find_bin(args.bin, here)
         try:
             tests = testdir.read_tests(args.tests)
         except testdir.TestSetError as e:
@@ -258,6 +257,3 @@ def judge_all(args, bin_dir, tests, solutions, work):
         print(f"judge: {unmet} solution(s) did not get the expected verdict", file=sys.stderr)
     return 1 if unmet else 0
 
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """make-tests: builds a complete test set, the way problem packages do.
 
 Writes DIR/NN.in with its answer DIR/NN.ans (the bundled sample first, then
@@ -27,15 +26,13 @@ file that could not be read or written, a program that could not start).
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
-from vwtools import cli, package, testset  # noqa: E402
-from vwtools.cli import ToolError  # noqa: E402
-from vwtools.families import gen_families  # noqa: E402
-from vwtools.proc import QUERY_PROGRAMS, find_bin  # noqa: E402
+from .. import cli
+from ..cli import ToolError
+from ..proc import QUERY_PROGRAMS, find_bin
+from . import testset
+from .families import gen_families
 
 PROG = "make-tests"
-# Filled in by the build's copy into bin/: where the bundled sample is.
-SOURCE_DIR = "@PROJECT_SOURCE_DIR@"
 NEEDED = ["gen", "brute", "validate", "shuffle_split"] + list(QUERY_PROGRAMS)
 
 
@@ -95,18 +92,20 @@ def list_file(p, path):
     return [os.path.join(base, x.strip()) for x in lines if x.strip() and not x.startswith("#")]
 
 
-def find_sample(here):
-    for d in (os.path.dirname(here), SOURCE_DIR):
+def find_sample(here, source_dir):
+    for d in (os.path.dirname(os.path.dirname(here)), source_dir):
         path = os.path.join(d, "samples", "walkthrough.in")
         if os.path.isfile(path):
             return path
     raise ToolError("the bundled sample samples/walkthrough.in is not found")
 
 
-def main():
+def main(here, source_dir, package):
+    """The command; here is the folder of its entry point (bin/ or tools/make/), source_dir
+    the source tree the build was configured from (where the bundled sample is), package the
+    package writer that --package hands the finished set to."""
     p = arguments()
     a = p.parse_args()
-    here = os.path.dirname(os.path.realpath(__file__))
     seeds = seed_list(p, a.seeds)
     added = list(a.add)
     for path in a.add_list:
@@ -127,7 +126,7 @@ def main():
         if e.status != cli.USAGE:
             raise
         p.error(str(e))
-    sample = find_sample(here)
+    sample = find_sample(here, source_dir)
     tests = testset.plan(bin_dir, gen_families(bin_dir), sample, a.quick, seeds, added, a.add_split)
     def log(line):
         print(f"{PROG}: {line}", file=sys.stderr, flush=True)
@@ -143,6 +142,3 @@ def main():
         print(f"{PROG}: wrote the packages {', '.join(made)} and their zips", file=sys.stderr)
     return 0
 
-
-if __name__ == "__main__":
-    cli.run_main(PROG, main)

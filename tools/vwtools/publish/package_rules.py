@@ -16,7 +16,7 @@ import re
 import stat
 import zipfile
 
-from . import simple_yaml
+from .. import simple_yaml
 
 NAME = re.compile(r"^[a-zA-Z0-9][a-zA-Z0-9_.-]{0,253}[a-zA-Z0-9]$")
 PACKAGE_NAME = re.compile(r"^[a-z0-9]+$")

@@ -1,11 +1,9 @@
-#!/usr/bin/env python3
 """check-package: checks the file rules of problem packages (legacy-icpc)."""
 import argparse
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
-from vwtools import package_rules  # noqa: E402
+from . import package_rules
 
 EXAMPLE = """checks: the package and file names, UTF-8 without a byte-order mark, LF line
 ends and a final newline in every text file, the required files and folders,
@@ -52,6 +50,3 @@ def main():
             print(f"{p}: ok")
     sys.exit(1 if broken else 0)
 
-
-if __name__ == "__main__":
-    main()

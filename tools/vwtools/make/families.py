@@ -8,8 +8,8 @@ GENERIC, which every family accepts and brute replays; the tools say so.
 """
 import os
 
-from .cli import ToolError
-from .proc import run
+from ..cli import ToolError
+from ..proc import run
 
 MAX_N = 500555
 MAX_Q = 500554

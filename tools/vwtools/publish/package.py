@@ -34,9 +34,11 @@ import stat
 import tempfile
 import zipfile
 
-from . import files, limits, package_reader, simple_yaml, statements, version_tree
-from .cli import FOUND, USAGE, ToolError
-from .proc import QUERY_PROGRAMS
+from .. import files, simple_yaml
+from ..cli import FOUND, USAGE, ToolError
+from ..judge import limits, package_reader
+from ..proc import QUERY_PROGRAMS
+from . import statements, version_tree
 
 QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
 LICENSE, RIGHTS_OWNER = "cc by-sa", "the Version walks developers"

@@ -1,5 +1,4 @@
-#!/usr/bin/env python3
-"""make-wrong: writes the wrong solutions of tools/wrong/ (and the right-looking
+"""make-wrong: writes the wrong solutions of tools/judge/wrong/ (and the right-looking
 ones), each the upload bundle of a real program with one patch applied, as
 OUT/<verdict folder>/<name>.cpp, where judge files it by the verdict it must
 get."""
@@ -10,14 +9,12 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
-from vwtools.expected import FOLDERS  # noqa: E402
-from vwtools.proc import QUERY_PROGRAMS  # noqa: E402
+from .expected import FOLDERS
+from ..proc import QUERY_PROGRAMS
 
 PROGRAMS = QUERY_PROGRAMS + ("shuffle_split",)
 FOLDER_OF = {v: k for k, v in FOLDERS.items()}
-HERE = os.path.dirname(os.path.realpath(__file__))
 
 
 class Failure(Exception):
@@ -61,10 +58,12 @@ def write_one(wrong_dir, bundles, name, verdict, out):
     return target
 
 
-def main():
+def main(here, source_dir):
+    """The command; here is the folder of its entry point (bin/ or tools/judge/), source_dir
+    the source tree the build was configured from."""
     p = argparse.ArgumentParser(
         prog="make-wrong", usage="%(prog)s [options] OUT",
-        description="Writes every solution listed in tools/wrong/solutions.txt, the bundle of its "
+        description="Writes every solution listed in tools/judge/wrong/solutions.txt, the bundle of its "
                     "program with NAME.patch applied, as OUT/<folder of its expected verdict>/NAME.cpp "
                     "(accepted/, wrong_answer/, time_limit_exceeded/, ...), ready for judge, "
                     "which compiles them.",
@@ -77,12 +76,12 @@ def main():
                         "tool's bin/, else build/release/bundles in the source tree)")
     args = p.parse_args()
     try:
-        wrong_dir = first_dir([os.path.join("@PROJECT_SOURCE_DIR@", "tools", "wrong"), os.path.join(HERE, "wrong")],
+        wrong_dir = first_dir([os.path.join(source_dir, "tools", "judge", "wrong"), os.path.join(here, "wrong")],
                               "solutions.txt")
         if not wrong_dir:
-            raise Failure("no tools/wrong/solutions.txt found beside this tool or in the source tree")
+            raise Failure("no tools/judge/wrong/solutions.txt found beside this tool or in the source tree")
         bundles = first_dir([args.bundles] if args.bundles else
-                            [os.path.join(HERE, "..", "bundles"), os.path.join(HERE, "..", "build", "release", "bundles")],
+                            [os.path.join(here, "..", "bundles"), os.path.join(here, "..", "..", "build", "release", "bundles")],
                             "treap_walk.cpp")
         if not bundles:
             raise Failure(f"no bundles in {args.bundles}" if args.bundles else
@@ -114,6 +113,3 @@ def main():
         return 1
     return 1 if failed else 0
 
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -20,10 +20,10 @@ import os
 import shutil
 import tempfile
 
-from . import files
-from .cli import FOUND, USAGE, ToolError
+from .. import files
+from ..cli import FOUND, USAGE, ToolError
 from .families import OUTSIDE_CONTRACT, brute_can_replay, small_size
-from .proc import QUERY_PROGRAMS, run
+from ..proc import QUERY_PROGRAMS, run
 
 MANIFEST = "SHA256SUMS"
 LISTING = "tests.txt"
