@@ -84,7 +84,13 @@ const char help_text[] =
     "Examples:\n"
     "  build/release/bin/shuffle_split < t/split/01.in > out\n"
     "  mkdir -p fb && check t/split/01.in t/split/01.ans fb/ split < out; echo $?\n"
-    "  check --task split t/split/01.in out t/split/01.ans; echo $?\n";
+    "  check --task split t/split/01.in out t/split/01.ans; echo $?\n"
+#ifdef FIXED_TASK
+    "\n"
+    "This copy is built for the task " FIXED_TASK ": the three-argument form needs\n"
+    "no --task.\n"
+#endif
+    ;
 
 // How a verdict is told: the problem-package convention (feedback folder,
 // exit 42 / 43 / 1) or testlib's (standard error, exit 0 / 1 / 2 / 3).
