@@ -2,7 +2,10 @@
 """Checks a compiled upload file for testlib systems (gen, validate or check
 made for one problem) against the CMake-built tool: the same calls, as such a
 system makes them, must give the same exit status and the same bytes on
-standard output and standard error.
+standard output and standard error.  With --wine the upload file is a
+Windows program run under Wine: its standard output must still be the same
+bytes (the tools write in binary mode), its standard error may end lines in
+CR LF.
 
   gen       families small to full size, --list, a bad family
   validate  gen's tests, each also broken one way, and the split arrays of
@@ -71,6 +74,7 @@ def main():
     p.add_argument("--tool", required=True, choices=["gen", "validate", "check"])
     p.add_argument("--task", choices=["query", "split"], help="the task the upload file is made for")
     p.add_argument("--cases", required=True, help="the case table of check (tests/check/cases.txt)")
+    p.add_argument("--wine", help="run the upload file under this Wine loader (a Windows program)")
     p.add_argument("binary", help="the compiled upload file")
     args = p.parse_args()
     for path in (os.path.join(args.bin, args.tool), os.path.join(args.bin, "gen"), args.binary):
@@ -78,6 +82,8 @@ def main():
             p.error(f"{path} is not an executable")
     if args.tool != "gen" and not args.task:
         p.error(f"--task is needed for {args.tool}")
+    if args.wine and not os.environ.get("WINEPREFIX"):
+        p.error("WINEPREFIX is not set: Wine would use the prefix in the home folder")
     if not os.path.isfile(args.cases):
         p.error(f"--cases {args.cases} does not exist")
 
@@ -120,7 +126,10 @@ def main():
         for label, ref, upload, stdin in calls:
             ran += 1
             try:
-                same(label, run(ref, stdin, label), run(upload, stdin, label))
+                status, out, err = run(([args.wine] if args.wine else []) + upload, stdin, label)
+                if args.wine:
+                    err = err.replace("\r\n", "\n")
+                same(label, run(ref, stdin, label), (status, out, err))
             except Failure as e:
                 print(f"FAIL {e}")
                 failed += 1

@@ -267,6 +267,7 @@ bool is_mode(const char* s) { return std::strcmp(s, "query") == 0 || std::strcmp
 }  // namespace
 
 int main(int argc, char** argv) {
+  binary_stdio();
   for (int a = 1; a < argc; a++)
     if (is_help(argv[a])) return print_help("check", usage_text, help_text);
   const char* task = nullptr;

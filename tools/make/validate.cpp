@@ -50,6 +50,7 @@ const char help_text[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  binary_stdio();  // a CR is a fault of the layout on Windows too
   bool strict = false;
   const char* mode = nullptr;
   const char* fixed = nullptr;
