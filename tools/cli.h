@@ -8,6 +8,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+// Puts standard input and output in binary mode, so that the bytes read and
+// written are the file's on Windows too (text mode turns LF into CR LF on
+// output and drops CR on input).  Nothing to do elsewhere.
+inline void binary_stdio() {
+#if defined(_WIN32)
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
 
 // Strict decimal parse of a non-negative number up to `limit`: digits only,
 // at least one; false (and `out` untouched) otherwise.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Tests of tools/publish/bundle on small source trees made in a temporary folder:
 headers expanded once whichever way they are guarded, includes it cannot
-expand faithfully refused, and the commit named in the header (with or
-without uncommitted changes to the bundled files).  That the real programs'
+expand faithfully refused, macros given with -D defined at the top (bad
+ones refused), and the commit named in the header (with or without
+uncommitted changes to the bundled files).  That the real programs'
 bundles compile alone and behave is checked by the other bundle tests."""
 
 import os
@@ -22,11 +23,11 @@ def write(root, files):
             f.write(text)
 
 
-def bundle(root, *sources, includes=("lib",)):
+def bundle(root, *sources, includes=("lib",), defines=()):
     out = os.path.join(root, "out", "prog.cpp")
     r = subprocess.run([sys.executable, BUNDLE, "--name", "prog", "--summary", "Sums.", "--root", root,
-                        *(f"-I{os.path.join(root, d)}" for d in includes), "-o", out,
-                        *(os.path.join(root, s) for s in sources)], capture_output=True, text=True)
+                        *(f"-I{os.path.join(root, d)}" for d in includes), *(f"-D{d}" for d in defines),
+                        "-o", out, *(os.path.join(root, s) for s in sources)], capture_output=True, text=True)
     text = open(out, encoding="utf-8").read() if r.returncode == 0 else None
     return r, text
 
@@ -87,6 +88,28 @@ class Expansion(unittest.TestCase):
                 r, _ = bundle(root, "main.cpp")
                 self.assertEqual(r.returncode, 1)
                 self.assertIn(message, r.stderr)
+                self.assertFalse(os.path.exists(os.path.join(root, "out", "prog.cpp")))
+
+
+class Defines(unittest.TestCase):
+    def test_macros_defined_after_ndebug_and_named_in_the_header(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, {"main.cpp": '#include <cstdio>\nint main() { std::puts(FIXED_TASK); }\n'})
+            r, text = bundle(root, "main.cpp", includes=(), defines=('FIXED_TASK="split"', "LEVEL=3"))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn('#define NDEBUG\n#endif\n#define FIXED_TASK "split"\n#define LEVEL 3\n', text)
+            self.assertIn('made with FIXED_TASK defined as "split", LEVEL defined as 3.', flat(text))
+            binary = os.path.join(root, "prog")
+            subprocess.run(["g++", "-std=c++20", "-x", "c++", "-", "-o", binary], input=text, text=True, check=True)
+            self.assertEqual(subprocess.run([binary], capture_output=True, text=True).stdout, "split\n")
+
+    def test_refused_defines(self):
+        for bad in ("FIXED_TASK", "FIXED_TASK=", "2X=1", "A B=1"):
+            with self.subTest(bad), tempfile.TemporaryDirectory() as root:
+                write(root, {"main.cpp": "int main() {}\n"})
+                r, _ = bundle(root, "main.cpp", includes=(), defines=(bad,))
+                self.assertEqual(r.returncode, 2)
+                self.assertIn("expected NAME=VALUE", r.stderr)
                 self.assertFalse(os.path.exists(os.path.join(root, "out", "prog.cpp")))
 
 

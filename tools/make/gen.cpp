@@ -683,6 +683,7 @@ std::uint64_t name_hash(const char* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  binary_stdio();  // the same bytes on Windows too
   for (int i = 1; i < argc; i++)
     if (is_help(argv[i])) return print_help("gen", usage_text, help_text);
   if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {

@@ -1,5 +1,5 @@
 # The upload files: one source file per program, made by tools/publish/bundle into
-# bundles/ of the build tree.  A program is bundled when its target carries
+# bundles/ of the build tree (validators/ and testlib/ for the tools, below).  A program is bundled when its target carries
 # UPLOAD_SUMMARY (what it is, one sentence); a library in its link closure may
 # carry UPLOAD_TASK (the task it serves), which goes before the summary.  The
 # translation units come from the targets themselves, libraries before the
@@ -61,9 +61,19 @@ function(bundle_all_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# bundle_target(TARGET SUMMARY DIR): a target bundle_TARGET that writes
-# DIR/TARGET.cpp from the sources of TARGET and of everything it links.
+# bundle_target(TARGET SUMMARY DIR [NAME BUILD_TARGET] [DEFINES NAME=VALUE...]):
+# a target bundle_TARGET (or BUILD_TARGET) that writes DIR/TARGET.cpp from the
+# sources of TARGET and of everything it links, with the macros of DEFINES
+# defined at its top.
 function(bundle_target program summary dir)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "NAME" "DEFINES")
+  if(NOT arg_NAME)
+    set(arg_NAME bundle_${program})
+  endif()
+  set(defines)
+  foreach(d IN LISTS arg_DEFINES)
+    list(APPEND defines -D ${d})
+  endforeach()
   set_property(GLOBAL PROPERTY bundle_seen)
   set_property(GLOBAL PROPERTY bundle_sources)
   set_property(GLOBAL PROPERTY bundle_task)
@@ -81,10 +91,10 @@ function(bundle_target program summary dir)
   # Run at every build of the target: the header names the commit, which can
   # change while the sources do not.  The file is rewritten only when its
   # bytes change.
-  add_custom_target(bundle_${program}
+  add_custom_target(${arg_NAME}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/publish/bundle
             --name ${program} --summary "${summary}" --root ${PROJECT_SOURCE_DIR}
-            "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+            "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>" ${defines}
             -o ${out} ${sources}
     BYPRODUCTS ${out}
     COMMENT "Bundling ${program} into ${out}"
@@ -115,3 +125,40 @@ foreach(t IN LISTS all_targets)
   endforeach()
 endforeach()
 set_property(GLOBAL PROPERTY BUNDLED_PROGRAMS ${bundled_programs})
+
+# The upload files for systems of the testlib conventions, one folder per
+# problem: testlib/PROBLEM/TARGET.cpp for each entry PROBLEM or PROBLEM=TASK
+# of a target's TESTLIB_PROBLEMS; with a TASK, the copy is made with
+# FIXED_TASK defined as that task (query or split), so that it needs no
+# argument to say it.  The summary is TESTLIB_SUMMARY, else VALIDATOR_SUMMARY.
+# TESTLIB_UPLOADS lists them as PROBLEM/TARGET/TASK (TASK - when none), for
+# the checks of tests/bundles.
+add_custom_target(testlib ALL)
+set(testlib_uploads)
+foreach(t IN LISTS all_targets)
+  get_target_property(problems ${t} TESTLIB_PROBLEMS)
+  if(NOT problems)
+    continue()
+  endif()
+  get_target_property(summary ${t} TESTLIB_SUMMARY)
+  if(NOT summary)
+    get_target_property(summary ${t} VALIDATOR_SUMMARY)
+  endif()
+  foreach(entry IN LISTS problems)
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 problem)
+    set(task -)
+    set(defines)
+    set(about "This copy serves the problem ${problem} in a system of the testlib conventions")
+    if(entry MATCHES "=")
+      list(GET parts 1 task)
+      set(defines DEFINES "FIXED_TASK=\"${task}\"")
+      set(about "${about}, its task fixed to ${task}")
+    endif()
+    bundle_target(${t} "${summary} ${about}." ${CMAKE_BINARY_DIR}/testlib/${problem}
+                  NAME testlib_${problem}_${t} ${defines})
+    add_dependencies(testlib testlib_${problem}_${t})
+    list(APPEND testlib_uploads ${problem}/${t}/${task})
+  endforeach()
+endforeach()
+set_property(GLOBAL PROPERTY TESTLIB_UPLOADS ${testlib_uploads})

@@ -18,7 +18,8 @@ other repeated include.
 The output starts with one comment that names the program, says what it
 solves, which commit of the source tree it was made from (and whether its
 files differ from that commit) and how to compile it; then NDEBUG is defined,
-as in the project's Release build.  Same sources, same bytes: nothing of the
+as in the project's Release build, and each macro given with -D (a copy made
+for one use, say one task).  Same sources, same bytes: nothing of the
 machine (paths, time) gets in.  The file is only rewritten when its bytes
 change.
 """
@@ -181,7 +182,7 @@ def wrap(text, prefix="// ", width=78):
     return lines
 
 
-def header(name, summary, state, files, threads):
+def header(name, summary, state, files, threads, defines=()):
     file = f"{name}.cpp"
     out = wrap(f"{name}: {summary}")
     out.append("//")
@@ -195,7 +196,10 @@ def header(name, summary, state, files, threads):
                     "does not matter; with glibc older than 2.34 add -pthread.")
     out += wrap(f"Windows (MinGW-w64 g++): g++ -O2 -static -std=c++20 {file}")
     out += wrap("Asserts are off, as in the project's Release build.")
-    return out + ["", "#ifndef NDEBUG", "#define NDEBUG", "#endif", ""]
+    if defines:
+        out += wrap("This copy is made with " + ", ".join(f"{n} defined as {v}" for n, v in defines) + ".")
+    return (out + ["", "#ifndef NDEBUG", "#define NDEBUG", "#endif"]
+            + [f"#define {n} {v}" for n, v in defines] + [""])
 
 
 def write_if_changed(path, text):
@@ -227,6 +231,8 @@ def main(here):
     p.add_argument("--root", default=os.path.dirname(os.path.dirname(here)),
                    help="source tree root: paths in the file are relative to it and its git "
                         "commit is named (default: the source tree this tool sits in)")
+    p.add_argument("-D", dest="defines", action="append", default=[], metavar="NAME=VALUE",
+                   help="a macro defined at the top, after NDEBUG (for a copy made for one use)")
     p.add_argument("-o", "--output", required=True, metavar="FILE", help="the bundle to write")
     p.add_argument("sources", nargs="+", metavar="SOURCE", help="translation units, in order")
     args = p.parse_args()
@@ -239,6 +245,12 @@ def main(here):
     for d in args.include_dirs:
         if not os.path.isdir(d):
             p.error(f"-I {d} is not a folder")
+    defines = []
+    for d in args.defines:
+        name, equals, value = d.partition("=")
+        if not re.fullmatch(r"[A-Za-z_]\w*", name) or not equals or not value or "\n" in value:
+            p.error(f"-D {d!r}: expected NAME=VALUE, NAME an identifier, VALUE one line")
+        defines.append((name, value))
     if not os.path.isdir(args.root):
         p.error(f"--root {args.root} is not a folder")
 
@@ -251,7 +263,7 @@ def main(here):
     for src in args.sources:
         b.add(src)
     text = header(args.name, args.summary, source_state(root, b.files), b.files,
-                  bool(b.used & {"<pthread.h>", "<thread>"}))
+                  bool(b.used & {"<pthread.h>", "<thread>"}), defines)
     write_if_changed(args.output, "\n".join(text + squeeze(b.out)) + "\n")
     return 0
 
