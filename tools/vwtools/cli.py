@@ -3,7 +3,8 @@
 Help goes to standard output with exit 0 (argparse's own), a usage error to
 standard error with the usage line and exit 2.  Every other failure of a tool
 is raised as ToolError and ends the tool with its message and its own exit
-status, so that no failure can pass for a result.
+status, so that no failure can pass for a result; a standard output that is
+lost (closed, full), help included, fails a tool that would exit 0 (exit 3).
 """
 import argparse
 import errno
