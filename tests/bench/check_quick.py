@@ -2,6 +2,7 @@
 """bench/run --quick from a copy of the source tree: it runs every program on
 every family that gen lists, shows time and memory for each, draws the plot,
 and writes under the build tree, leaving the committed results alone.
+Without gnuplot it fails on its own (exit 3), and --no-plot does the rest.
 
 usage: check_quick.py BIN SOURCE_DIR
 """
@@ -51,6 +52,32 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
             problems.append(f"no row with time and memory of {len(programs)} programs for {fam}")
     if "Quick mode" not in report or "n = q = 1000, 2000, 4000" not in report:
         problems.append("the quick report does not say what it measured")
+
+    # Without gnuplot: the arguments are checked first (a usage error stays
+    # one), then the missing gnuplot is its own error, before any run;
+    # --no-plot runs the rest and writes the report without the plot.
+    path = os.path.join(work, "path")
+    os.makedirs(path)
+    os.symlink(sys.executable, os.path.join(path, "python3"))
+    noplot = os.path.join(work, "noplot")
+    os.makedirs(noplot)
+
+    def bench(*args):
+        return subprocess.run([os.path.join(src, "bench", "run"), "--bin", fake_bin, *args],
+                              capture_output=True, text=True, timeout=280, env=dict(os.environ, PATH=path))
+    r = bench("--runs", "0")
+    if r.returncode != 2:
+        problems.append(f"without gnuplot, --runs 0: exit status {r.returncode}, not 2: {r.stderr[-300:]}")
+    r = bench("--quick", "--out", os.path.join(noplot, "RESULTS.md"))
+    if r.returncode != 3 or "apt-get install gnuplot-nox" not in r.stderr or os.listdir(noplot):
+        problems.append(f"without gnuplot: exit status {r.returncode}, wrote {os.listdir(noplot)}, "
+                        f"said: {r.stderr[-300:]}")
+    r = bench("--quick", "--no-plot", "--out", os.path.join(noplot, "RESULTS.md"))
+    written = sorted(os.listdir(noplot))
+    text = open(os.path.join(noplot, "RESULTS.md")).read() if written == ["RESULTS.md"] else ""
+    if r.returncode != 0 or not text or "![" in text or "| random |" not in text:
+        problems.append(f"--no-plot without gnuplot: exit status {r.returncode}, wrote {written}: "
+                        f"{r.stderr[-300:]}")
 for p in problems:
     print("FAIL " + p)
 print(f"{0 if problems else 1} passed, {1 if problems else 0} failed")

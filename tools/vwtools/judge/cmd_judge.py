@@ -9,7 +9,7 @@ import shutil
 import sys
 import tempfile
 
-from .. import proc
+from .. import cli, proc
 from ..proc import QUERY_PROGRAMS
 from . import expected, limits, package_reader, report, testdir
 from .compile import CXX_FLAGS, CompileError, compile_cpp
@@ -197,7 +197,7 @@ def main(here):
         print(f"judge: error: {e}", file=sys.stderr)
         return JUDGE_ERROR
     except OSError as e:
-        print(f"judge: error: {e.filename or ''}: {e.strerror}", file=sys.stderr)
+        print(f"judge: error: {cli.message(e)}", file=sys.stderr)
         return JUDGE_ERROR
     finally:
         if not args.keep:
@@ -256,4 +256,3 @@ def judge_all(args, bin_dir, tests, solutions, work):
     if unmet:
         print(f"judge: {unmet} solution(s) did not get the expected verdict", file=sys.stderr)
     return 1 if unmet else 0
-

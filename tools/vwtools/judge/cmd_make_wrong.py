@@ -10,6 +10,7 @@ import subprocess
 import sys
 
 
+from .. import cli
 from .expected import FOLDERS
 from ..proc import QUERY_PROGRAMS
 
@@ -108,8 +109,10 @@ def main(here, source_dir):
             except Failure as e:
                 print(f"make-wrong: {e}", file=sys.stderr)
                 failed += 1
-    except (Failure, OSError) as e:
+    except Failure as e:
         print(f"make-wrong: {e}", file=sys.stderr)
         return 1
+    except OSError as e:
+        print(f"make-wrong: {cli.message(e)}", file=sys.stderr)
+        return 1
     return 1 if failed else 0
-

@@ -56,8 +56,9 @@ def arguments():
 
 
 def parse_entries(p, text, families, cases):
-    """The test table: one (family, count, n, q) per entry; n or q None
-    keeps gen's default.  Every name and size is checked here."""
+    """The test table: one (family, count, n, q, default) per entry; n or q
+    None keeps gen's default, default marks stress's default size.  Every
+    name and size is checked here."""
     entries = []
     for e in text.split(","):
         parts = e.split(":")
@@ -80,7 +81,7 @@ def parse_entries(p, text, families, cases):
         fields += [None] * (3 - len(fields))
         for fam in names:
             entries.append(entry(p, e, fam, *fields, cases))
-    if sum(c for _, c, _, _ in entries) == 0:
+    if sum(e[1] for e in entries) == 0:
         p.error("no tests to run")
     return entries
 
@@ -91,7 +92,8 @@ def entry(p, text, fam, count, n, q, cases):
         if cases > 0:
             count = max(count, 1)
     size, generic = small_size(fam)
-    if generic and (n is None or q is None):
+    default = generic and (n is None or q is None)
+    if default:
         print(f"stress: {fam} has no small size of its own; N = {size[0]}, Q = {size[1]}",
               file=sys.stderr)
     if size is not None:
@@ -100,7 +102,16 @@ def entry(p, text, fam, count, n, q, cases):
     if n is not None and q is not None and not brute_can_replay(n, q):
         p.error(f"--families: '{text}': N = {n}, Q = {q} is too large for brute "
                 f"((N+1)(Q+1) above {BRUTE_CELLS})")
-    return fam, count, n, q
+    return fam, count, n, q, default
+
+
+def described(fam, count, n, q, default):
+    """One entry of the summary: the family, its tests and their size."""
+    if n is None and q is None:
+        size = "gen's size"
+    else:
+        size = " ".join(f"{k}={'gen' if v is None else v}" for k, v in (("n", n), ("q", q)))
+    return f"{fam} {count} at {size}" + (" (stress's default size)" if default else "")
 
 
 def choose_programs(p, bin_dir, text):
@@ -241,12 +252,12 @@ def main(here):
     programs = choose_programs(p, bin_dir, a.programs)
     entries = parse_entries(p, a.families, gen_families(bin_dir), a.cases)
     tests = []
-    for fam, count, n, q in entries:
+    for fam, count, n, q, _ in entries:
         for s in range(a.first_seed, a.first_seed + count):
             tests.append(Test(len(tests), fam, s, n, q))
     t = run_all(tests, bin_dir, programs, a.timeout, a.jobs)
     if t is None:
-        summary = ", ".join(f"{fam} {count}" for fam, count, _, _ in entries)
+        summary = ", ".join(described(*e) for e in entries)
         print(f"stress: {len(tests)} tests ({summary}), {len(programs)} program(s) "
               f"({' '.join(programs)}) against brute, no difference")
         return 0

@@ -49,4 +49,3 @@ def main():
         if not problems:
             print(f"{p}: ok")
     sys.exit(1 if broken else 0)
-

@@ -2,6 +2,7 @@
 import argparse
 import sys
 
+from .. import cli
 from . import version_tree
 
 EXAMPLE = """example:
@@ -24,8 +25,10 @@ def main():
         text = sys.stdin.read() if args.log == "-" else open(args.log, encoding="ascii").read()
         answers = open(args.answers, encoding="ascii").read().split() if args.answers else None
         pdf = version_tree.draw(text, answers)
-    except (OSError, UnicodeDecodeError) as e:
-        sys.exit(f"version-tree: {e}")
+    except OSError as e:
+        sys.exit(f"version-tree: {cli.message(e)}")
+    except UnicodeDecodeError as e:
+        sys.exit(f"version-tree: {args.log if args.log != '-' else 'standard input'}: not ASCII: {e}")
     except version_tree.LogError as e:
         sys.exit(f"version-tree: {args.log}: {e}")
     try:
@@ -33,4 +36,3 @@ def main():
             f.write(pdf)
     except OSError as e:
         sys.exit(f"version-tree: cannot write {args.output}: {e}")
-
