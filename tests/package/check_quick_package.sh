@@ -28,9 +28,13 @@ grep -qE '^[0-9]+: .*; catches .*treap_walk-walk_order \(WA\)' "$work/tests/test
   { echo "tests.txt does not say which test catches treap_walk-walk_order"; exit 1; }
 (cd "$work/tests" && sha256sum --quiet -c SHA256SUMS)
 
-# The samples: the walkthrough, and the two shuffle examples with answers.
+# The samples: the walkthrough and the forked log, and the two shuffle
+# examples with answers; none of them again among the secret tests.
 cmp "$pk/versionwalks/data/sample/01.in" "$(dirname "$0")/../../samples/walkthrough.in"
-[ "$(ls "$pk/versionwalks/data/sample")" = "$(printf '01.ans\n01.in')" ]
+cmp "$pk/versionwalks/data/sample/02.in" "$(dirname "$0")/../../samples/forks.in"
+[ "$(cat "$pk/versionwalks/data/sample/02.ans")" = "$(printf '3\n5\n-1\n3\n3')" ]
+[ "$(ls "$pk/versionwalks/data/sample")" = "$(printf '01.ans\n01.in\n02.ans\n02.in')" ]
+[ ! -e "$pk/versionwalks/data/secret/01.in" ] && [ ! -e "$pk/tworings/data/secret/02.in" ]
 [ "$(cat "$pk/tworings/data/sample/01.in")" = "$(printf '6 0 0\n1 2 3 4 5 6')" ]
 [ "$(cat "$pk/tworings/data/sample/02.in")" = "$(printf '5 0 0\n1 2 3 2 3')" ]
 [ "$(ls "$pk/tworings/data/sample")" = "$(printf '01.ans\n01.in\n02.ans\n02.in')" ]
@@ -49,7 +53,7 @@ bad=$work/broken/tworings
 mkdir -p "$work/broken" && cp -a "$pk/tworings" "$bad"
 mkdir -p "$bad/submissions/wrong_answer"
 cp "$bad/submissions/accepted/shuffle_split.cpp" "$bad/submissions/wrong_answer/"
-rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: expected WA on some test, but got AC only"
+rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: expected WA, but got AC only"
 rm -r "$bad/submissions/wrong_answer"
 printf '6 0 0\n1 2 3 4 5 6 7\n' > "$bad/data/secret/01.in"
 rejects "$bad" "data/secret/01.in: validate exits 43"
