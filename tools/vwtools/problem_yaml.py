@@ -5,16 +5,24 @@ maps, lists, flow style, comments); a file that is not YAML, or whose top
 level is not a map, is a ProblemYamlError naming the file and the line.
 dump(meta) writes a map in block style, keys in the order given, values
 quoted only where YAML needs it, so the same map always gives the same bytes.
-PyYAML is Debian's python3-yaml; without it the tools that read packages
+PyYAML is Debian's python3-yaml; a python3 of its own (pyenv, a venv) that
+lacks it uses Debian's copy; without either the tools that read packages
 stop with a message saying so.
 """
 
 import os
+import sys
 
 try:
     import yaml
-except ImportError:  # reported when a package is read or written
-    yaml = None
+except ImportError:
+    sys.path.append("/usr/lib/python3/dist-packages")
+    try:
+        import yaml
+    except ImportError:  # reported when a package is read or written
+        yaml = None
+    finally:
+        sys.path.remove("/usr/lib/python3/dist-packages")
 
 
 class ProblemYamlError(ValueError):

@@ -262,7 +262,7 @@ def check(pkg, bin_dir, log=print, jobs=4):
                 why = (reading_problems("AC", test_list, outcomes, ACCEPTED_CAP, ACCEPTED_CAP)
                        if folder == "accepted" else _folder_problems(folder, test_list, outcomes, limit, margin))
                 low = outcomes if folder == "accepted" else at_limit(outcomes, limit)
-                label = rel[len("submissions/"):]
+                label = os.path.splitext(rel[len("submissions/"):])[0]
                 runs.append((label, test_list))
                 shown[label] = low
                 expectations[label] = (expected.FOLDERS.get(folder), "; ".join(why))
