@@ -250,7 +250,9 @@ def _submit(pkg, candidates, lim, log, runner):
     judge derives, under which the others run.  A wrong solution goes in
     only with one verdict under every reading (at the limit, at the margin,
     at its first failing test and over all tests); one that the tests do
-    not catch, or whose verdict moves, is left out with a message.  Returns
+    not catch, whose verdict moves, or that gets another verdict than the
+    one it is made to get (a too-slow one that runs out of memory first),
+    is left out with a message.  Returns
     the multiplier and, for each test of data/secret that catches a wrong
     solution, the solutions it catches with their verdicts there."""
     tag = os.path.basename(pkg)
@@ -294,10 +296,16 @@ def _submit(pkg, candidates, lim, log, runner):
             low = package_reader.at_limit(outcomes, limit)
             verdict = package_reader.verdict(test_list, low)
             why = package_reader.reading_problems(verdict, test_list, outcomes, limit, margin)
-            if verdict == "AC" or why:
-                log(f"{tag}: {name}: " + (f"AC, though it should get {want}: these tests miss it"
-                                          if verdict == "AC" else f"{_first_failure(test_list, low)}, but "
-                                          f"{'; '.join(why)}: no one verdict") + "; left out")
+            first = _first_failure(test_list, low)
+            if verdict == "AC":
+                why = f"AC, though it should get {want}: these tests miss it"
+            elif why:
+                why = f"{first}, but {'; '.join(why)}: no one verdict"
+            elif verdict != want:
+                why = (f"{first}, though it is made to get {want} (a too-slow one that runs out of memory "
+                       "first, or a fault other than meant)")
+            if why:
+                log(f"{tag}: {name}: {why}; left out")
                 os.unlink(os.path.join(staging, name))
                 continue
             for test, o in low.items():
@@ -306,8 +314,7 @@ def _submit(pkg, candidates, lim, log, runner):
         folder = package_reader.FOLDERS[verdict]
         os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
         os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
-        note = f" (it should get {want})" if want and package_reader.FOLDERS[want] != folder else ""
-        log(f"{tag}: {name}: {verdict} -> submissions/{folder}/{note}")
+        log(f"{tag}: {name}: {verdict} -> submissions/{folder}/")
     os.rmdir(staging)
     return mult, caught
 
