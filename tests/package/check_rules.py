@@ -14,6 +14,8 @@ import sys
 
 bin_dir, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, bin_dir)
+from vwtools import problem_yaml  # noqa: E402
+from vwtools.judge import package_reader  # noqa: E402
 from vwtools.publish import package  # noqa: E402
 
 FILES = {
@@ -145,6 +147,15 @@ for what, change, word in CASES:
         failures.append(f"{what}: exit {r.returncode}, wanted 1 and a message with {word!r}; got "
                         f"{(r.stdout + r.stderr).strip()!r}")
 
+# The package reader takes the limits from the hand-written YAML, and the
+# verifier's defaults for what it leaves out.
+got = package_reader.reading(problem_yaml.read(good))
+if got != package_reader.Reading(memory_mib=1024, multiplier=2.0, margin=2.0) or got.limit(0.41) != 1.0 \
+        or got.limit(0.51) != 2.0:
+    failures.append(f"limits read from the fixture's problem.yaml: {got}")
+if package_reader.reading({}) != package_reader.Reading(1024, 5.0, 2.0):
+    failures.append(f"defaults for a problem.yaml without limits: {package_reader.reading({})}")
+
 bad_name = make(os.path.join(work, "named", "Tiny_1"))
 r = check_package(bad_name)
 if r.returncode != 1 or "lower-case letters" not in r.stdout:
@@ -166,5 +177,5 @@ if r.returncode != 1 or "differs" not in r.stdout:
 
 for f in failures:
     print("FAIL:", f)
-print(f"check-package: {len(CASES) + 4} cases, {len(failures)} failed")
+print(f"check-package: {len(CASES) + 6} cases, {len(failures)} failed")
 sys.exit(1 if failures else 0)

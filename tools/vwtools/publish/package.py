@@ -240,7 +240,7 @@ def _first_failure(test_list, outcomes):
     return f"{outcomes[t.name].verdict} on {t.name}" if t else "AC"
 
 
-def _submit(pkg, candidates, lim, log, runner):
+def _submit(pkg, candidates, lim, log, runner, set_samples):
     """Judges each candidate (file name, source, expected verdict or None)
     on the package's data as a judge reading the package does, and files it
     under the folder of its verdict.  The ones meant to pass run first,
@@ -253,8 +253,9 @@ def _submit(pkg, candidates, lim, log, runner):
     not catch, whose verdict moves, or that gets another verdict than the
     one it is made to get (a too-slow one that runs out of memory first),
     is left out with a message.  Returns
-    the multiplier and, for each test of data/secret that catches a wrong
-    solution, the solutions it catches with their verdicts there."""
+    the multiplier and, for each test of the set (data/secret, and the
+    samples named in set_samples) that catches a wrong solution, the
+    solutions it catches with their verdicts there."""
     tag = os.path.basename(pkg)
     staging = os.path.join(pkg, "submissions", "candidates")
     os.makedirs(staging)
@@ -309,8 +310,9 @@ def _submit(pkg, candidates, lim, log, runner):
                 os.unlink(os.path.join(staging, name))
                 continue
             for test, o in low.items():
-                if o.verdict != "AC" and test.startswith("secret/"):
-                    caught.setdefault(test[len("secret/"):], []).append(f"{os.path.splitext(name)[0]} ({o.verdict})")
+                group, number = test.split("/")
+                if o.verdict != "AC" and (group == "secret" or number in set_samples):
+                    caught.setdefault(number, []).append(f"{os.path.splitext(name)[0]} ({o.verdict})")
         folder = package_reader.FOLDERS[verdict]
         os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
         os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
@@ -408,12 +410,12 @@ def write(test_dir, rows, out, bin_dir, bundles, validators, samples_dir, wrong_
     return made, caught
 
 
-def _finish(pkg, title, lim, validation, flags, cands, log, runner):
+def _finish(pkg, title, lim, validation, flags, cands, log, runner, set_samples):
     """problem.yaml and the judged submissions; problem.yaml is written
     before judging with a provisional multiplier and again once the
     accepted times are known."""
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
-    mult, caught = _submit(pkg, cands, lim, log, runner)
+    mult, caught = _submit(pkg, cands, lim, log, runner, set_samples)
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
     return pkg, caught
 
@@ -449,7 +451,7 @@ def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner, sa
     _input_validator(pkg, validators, "query")
     cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp"), None) for p in QUERY_PROGRAMS]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, runner)
+    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, runner, {rows[0][0]})
 
 
 def _split_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
@@ -460,5 +462,6 @@ def _split_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
     _output_validator(pkg, validators)
     cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"), None)]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, runner)
+    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, runner,
+                   {r[0] for r in rows[:2]})
 
