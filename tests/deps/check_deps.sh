@@ -21,9 +21,11 @@ exit 0
 FAKE
 chmod 755 "$tmp/bin/apt-get"
 cat >"$tmp/list" <<LIST
-# a fixture: one tool that is there, one that apt-get makes, one it never makes
+# a fixture: one tool that is there, two that apt-get makes (one without its
+# recommendations), one it never makes
 build  present-tool  sh
 build  made-tool     $tmp/made-by-apt
+build  lean-tool     $tmp/made-by-apt  no-recommends
 test   never-tool    $tmp/never-made
 LIST
 chmod 644 "$tmp/list"
@@ -33,12 +35,12 @@ install() { DEPS_LIST="$tmp/list" PATH="$tmp/bin:$PATH" bash "$tmp/install" "$@"
 install >/dev/null 2>"$tmp/err"; [ $? = 2 ] || fail "no need: want exit 2"
 install bogus >/dev/null 2>&1; [ $? = 2 ] || fail "an unknown need: want exit 2"
 [ "$(install --help | head -1)" = "usage: deps/install [--list] NEED..." ] || fail "--help"
-[ "$(install --list build test | tr '\n' ' ')" = "present-tool made-tool never-tool " ] || fail "--list"
+[ "$(install --list build test | tr '\n' ' ')" = "present-tool made-tool lean-tool never-tool " ] || fail "--list"
 
 if [ "$(id -u)" = 0 ]; then
   install build >"$tmp/out" 2>&1; rc=$?
   [ $rc = 0 ] || fail "as root: exit $rc: $(cat "$tmp/out")"
-  [ "$(cat "$tmp/apt.log")" = "$(printf 'update -qq\ninstall -y -qq made-tool')" ] ||
+  [ "$(cat "$tmp/apt.log")" = "$(printf 'update -qq\ninstall -y -qq made-tool\ninstall -y -qq --no-install-recommends lean-tool')" ] ||
     fail "as root, apt-get was called so: $(cat "$tmp/apt.log")"
   : >"$tmp/apt.log"
   install build >"$tmp/out" 2>&1; rc=$?
@@ -56,7 +58,7 @@ fi
 "${as_user[@]}" env DEPS_LIST="$tmp/list" PATH="$tmp/bin:$PATH" bash "$tmp/install" build test >"$tmp/out" 2>"$tmp/err"
 rc=$?
 [ $rc = 1 ] && [ ! -s "$tmp/out" ] && [ ! -s "$tmp/apt.log" ] &&
-  grep -qx "  apt-get install -y made-tool never-tool" "$tmp/err" ||
+  grep -qx "  apt-get install -y made-tool never-tool && apt-get install -y --no-install-recommends lean-tool" "$tmp/err" ||
   fail "not root: exit $rc, apt-get: $(cat "$tmp/apt.log"), said: $(cat "$tmp/err")"
 
 # The README's table of the list, need by need.

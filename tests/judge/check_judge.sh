@@ -4,7 +4,8 @@
 # crashes, one that spins, one that sleeps, one that takes 200 MiB, one that
 # prints for ever; every expectation must be met.  Then what must not be a
 # verdict: a source that does not compile, an answer file check cannot read,
-# a missing test folder, and an expectation that is not met.
+# a missing test folder, and expectations that are not met (among them one
+# that the first failing test and the verdicts over all tests read otherwise).
 # usage: check_judge.sh BIN_DIR FIXTURE_DIR
 set -u
 bin=$1 dir=$2
@@ -42,6 +43,16 @@ expect_status() {
 expect_status 1 "a crash expected to pass" -t 0.5 --task query "$dir/set" "$s/run_time_error/crash.cpp=AC"
 grep -q "crash .*RTE .*AC: NOT MET, expected AC, but got RTE" "$tmp/out" || fail "unmet expectation not shown"
 expect_status 1 "a wrong solution that passes every test" -t 0.5 --task query "$dir/set" "$s/accepted/echo_sample.cpp=WA"
+# The first failing test decides: WA on 01, a crash on 02 is WA, and an
+# expectation of either is unmet, since the other reading disagrees.
+mkdir "$tmp/two" && cp "$dir/set/01.in" "$dir/set/01.ans" "$tmp/two/" && printf '1 1 0\n1 1 1\n' >"$tmp/two/02.in" &&
+  printf '1\n' >"$tmp/two/02.ans"
+expect_status 1 "WA first, a crash later" --task query --report "$tmp/two.md" "$tmp/two" \
+  "$dir/wa_then_crash.cpp=RTE" "$dir/wa_then_crash.cpp=WA"
+grep -Eq "^wa_then_crash +WA +RTE: NOT MET, expected RTE, but got WA at the first failing test" "$tmp/out" ||
+  fail "WA first and RTE later is not WA: $(cat "$tmp/out")"
+grep -Eq "^wa_then_crash#2 +WA +WA: NOT MET, WA at the first failing test, but RTE on a later one" "$tmp/out" ||
+  fail "an RTE after the first failure is not shown: $(cat "$tmp/out")"
 expect_status 3 "a source that does not compile" --task query "$dir/set" "$dir/broken.cpp"
 grep -q "broken.cpp does not compile" "$tmp/err" || fail "compile failure not named: $(cat "$tmp/err")"
 mkdir "$tmp/set" && cp "$dir/set/01.in" "$tmp/set/" && printf '2\n02\n' >"$tmp/set/01.ans"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the quick test set, writes both problem packages from it, checks
 # their file rules and zips, and has judge read each package: build its
-# validators, validate every input and judge every submission.  Then two
+# validators, validate every input and judge every submission (the table
+# and --report too).  Then two
 # broken copies that judge must reject: an accepted submission filed
 # under wrong_answer/, and an input that its validator refuses.
 #
@@ -19,7 +20,14 @@ rm -rf "$work" && mkdir -p "$work"
 pk=$work/packages
 "$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
 "$bin/judge" -j 4 "$pk/versionwalks"
-"$bin/judge" -j 4 "$pk/tworings"
+"$bin/judge" -j 4 --report "$work/tworings.md" "$pk/tworings" > "$work/tworings.out"
+# The per-test table (samples first) and the summary, on the terminal and in
+# the report.
+grep -Eq '^sample/01 +AC ' "$work/tworings.out" || { echo "no per-test table:"; cat "$work/tworings.out"; exit 1; }
+grep -Eq '^wrong_answer/shuffle_split-ring_of_two +WA +WA: met' "$work/tworings.out" ||
+  { echo "no summary row of ring_of_two:"; cat "$work/tworings.out"; exit 1; }
+grep -q '^| secret/03 | AC ' "$work/tworings.md" && grep -q '^| accepted/shuffle_split | AC | AC: met |' "$work/tworings.md" ||
+  { echo "--report lacks the table or the summary:"; cat "$work/tworings.md"; exit 1; }
 
 # tests.txt names what each test catches, and the manifest still holds.
 grep -qE '^split/[0-9]+: .*; catches .*shuffle_split-ring_of_two \(WA\)' "$work/tests/tests.txt" ||
@@ -28,9 +36,13 @@ grep -qE '^[0-9]+: .*; catches .*treap_walk-walk_order \(WA\)' "$work/tests/test
   { echo "tests.txt does not say which test catches treap_walk-walk_order"; exit 1; }
 (cd "$work/tests" && sha256sum --quiet -c SHA256SUMS)
 
-# The samples: the walkthrough, and the two shuffle examples with answers.
+# The samples: the walkthrough and the forked log, and the two shuffle
+# examples with answers; none of them again among the secret tests.
 cmp "$pk/versionwalks/data/sample/01.in" "$(dirname "$0")/../../samples/walkthrough.in"
-[ "$(ls "$pk/versionwalks/data/sample")" = "$(printf '01.ans\n01.in')" ]
+cmp "$pk/versionwalks/data/sample/02.in" "$(dirname "$0")/../../samples/forks.in"
+[ "$(cat "$pk/versionwalks/data/sample/02.ans")" = "$(printf '3\n5\n-1\n3\n3')" ]
+[ "$(ls "$pk/versionwalks/data/sample")" = "$(printf '01.ans\n01.in\n02.ans\n02.in')" ]
+[ ! -e "$pk/versionwalks/data/secret/01.in" ] && [ ! -e "$pk/tworings/data/secret/02.in" ]
 [ "$(cat "$pk/tworings/data/sample/01.in")" = "$(printf '6 0 0\n1 2 3 4 5 6')" ]
 [ "$(cat "$pk/tworings/data/sample/02.in")" = "$(printf '5 0 0\n1 2 3 2 3')" ]
 [ "$(ls "$pk/tworings/data/sample")" = "$(printf '01.ans\n01.in\n02.ans\n02.in')" ]
@@ -49,8 +61,8 @@ bad=$work/broken/tworings
 mkdir -p "$work/broken" && cp -a "$pk/tworings" "$bad"
 mkdir -p "$bad/submissions/wrong_answer"
 cp "$bad/submissions/accepted/shuffle_split.cpp" "$bad/submissions/wrong_answer/"
-rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: expected WA on some test, but got AC only"
+rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: expected WA, but got AC only"
 rm -r "$bad/submissions/wrong_answer"
-printf '6 0 0\n1 2 3 4 5 6 7\n' > "$bad/data/secret/01.in"
-rejects "$bad" "data/secret/01.in: validate exits 43"
+printf '6 0 0\n1 2 3 4 5 6 7\n' > "$bad/data/secret/03.in"
+rejects "$bad" "data/secret/03.in: validate exits 43"
 echo "package: both packages written, checked and judged; the broken copies rejected"

@@ -14,17 +14,21 @@ import sys
 
 bin_dir, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, bin_dir)
+from vwtools import problem_yaml  # noqa: E402
+from vwtools.judge import package_reader  # noqa: E402
 from vwtools.publish import package  # noqa: E402
 
 FILES = {
-    "problem.yaml": "problem_format_version: legacy-icpc\nname: Tiny\nsource: Tests\n"
-                    "license: cc by\nrights_owner: Someone\nlimits:\n  time_multiplier: 2.0\n"
-                    "  memory: 1024\nvalidation: default\n",
+    # Written by hand, as YAML allows: a comment, a flow map over two lines.
+    "problem.yaml": "# a tiny task\nproblem_format_version: legacy\nname: Tiny\nsource: Tests\n"
+                    "uuid: 0b5c5a8e-4f0e-4d5e-9a8c-2f8b9b1f7d11\n"
+                    "license: cc by\nrights_owner: Someone\nlimits: {time_multiplier: 2.0,\n"
+                    "  memory: 1024}\nvalidation: default\nkeywords: sums easy\n",
     "problem_statement/problem.en.tex": "\\problemname{Tiny}\nAdd two numbers.\n",
     "data/sample/01.in": "1 2\n",
     "data/sample/01.ans": "3\n",
-    "data/secret/01.in": "1 2\n",
-    "data/secret/01.ans": "3\n",
+    "data/secret/01.in": "2 3\n",
+    "data/secret/01.ans": "5\n",
     "data/secret/01.desc": "the sample\n",
     "submissions/accepted/add.cpp": "#include <cstdio>\nint main(){int a,b;std::scanf(\"%d%d\",&a,&b);"
                                     "std::printf(\"%d\\n\",a+b);}\n",
@@ -83,15 +87,16 @@ def both(a, b):
 
 # (what is broken, change to the valid package, a word the message must hold)
 CASES = [
-    ("carriage return", edit("data/secret/01.ans", b"3\n", b"3\r\n"), "carriage return"),
+    ("carriage return", edit("data/secret/01.ans", b"5\n", b"5\r\n"), "carriage return"),
     ("byte-order mark", edit("problem_statement/problem.en.tex", b"\\", b"\xef\xbb\xbf\\"), "byte-order"),
-    ("no final newline", edit("data/secret/01.in", b"2\n", b"2"), "no newline at the end"),
+    ("no final newline", edit("data/secret/01.in", b"3\n", b"3"), "no newline at the end"),
     ("not UTF-8", edit("data/secret/01.desc", b"the", b"\xff"), "not UTF-8"),
     ("name with a space", add("data/secret/0 2.in", b"1\n"), "file-name rule"),
     ("name starting with _", add("submissions/accepted/_x.cpp", b"int main(){}\n"), "file-name rule"),
     ("one-letter name", add("submissions/accepted/x/x.cpp", b"int main(){}\n"), "file-name rule"),
     ("input without answer", add("data/secret/02.in", b"1 1\n"), "no 02.ans"),
     ("description without input", add("data/secret/03.desc", b"x\n"), "no 03.in"),
+    ("a sample copied into secret", add("data/secret/02.in", b"1 2\n"), "the same input as data/sample/01.in"),
     ("stray file in data", add("data/secret/01.txt", b"x\n"), "not a test-case file"),
     ("data group other than sample and secret", add("data/extra/01.in", b"1\n"), "only sample/ and secret/"),
     ("no problem.yaml", remove("problem.yaml"), "problem.yaml: missing"),
@@ -104,18 +109,23 @@ CASES = [
      "\\problemname"),
     ("statement under another name", remove("problem_statement/problem.en.tex"), "no problem."),
     ("unknown key", edit("problem.yaml", b"name:", b"title: x\nname:"), "unknown key title"),
-    ("other format version", edit("problem.yaml", b"legacy-icpc", b"2023-07"), "legacy-icpc"),
+    ("format version the verifier refuses", edit("problem.yaml", b"legacy", b"legacy-icpc"), "not legacy"),
+    ("other format version", edit("problem.yaml", b"legacy", b"2023-07"), "not legacy"),
+    ("no uuid", edit("problem.yaml", b"uuid: 0b5c5a8e-4f0e-4d5e-9a8c-2f8b9b1f7d11\n", b""), "no uuid"),
+    ("uuid that is none", edit("problem.yaml", b"0b5c5a8e-", b"x"), "not a UUID"),
     ("unknown license", edit("problem.yaml", b"cc by", b"mit"), "license"),
     # source stands in for a missing rights_owner, so both go.
     ("license without owner", both(edit("problem.yaml", b"rights_owner: Someone\n", b""),
                                    edit("problem.yaml", b"source: Tests\n", b"")), "needs a rights_owner"),
     ("source_url without source", edit("problem.yaml", b"source: Tests", b"source_url: x"), "without source"),
-    ("unknown limit", edit("problem.yaml", b"  memory", b"  time: 2\n  memory"), "unknown limit time"),
+    ("unknown limit", edit("problem.yaml", b"  memory", b"  time: 2,\n  memory"), "unknown limit time"),
     ("memory not a number", edit("problem.yaml", b"memory: 1024", b"memory: lots"), "not a positive int"),
+    ("memory a quoted number", edit("problem.yaml", b"memory: 1024", b"memory: '1024'"), "not a positive int"),
+    ("name not a string", edit("problem.yaml", b"name: Tiny", b"name: [Tiny]"), "name not a string"),
     ("bad validation", edit("problem.yaml", b"validation: default", b"validation: strict"), "validation"),
     ("custom without output validator", edit("problem.yaml", b"validation: default", b"validation: custom"),
      "output_validators"),
-    ("YAML outside the subset", edit("problem.yaml", b"name: Tiny", b"name: [Tiny]"), "problem.yaml: line"),
+    ("not YAML", edit("problem.yaml", b"name: Tiny", b"name: [Tiny"), "problem.yaml: line"),
     ("link out of the package", link("data/secret/02.in", "/etc/hostname"), "out of the package"),
 ]
 
@@ -136,6 +146,15 @@ for what, change, word in CASES:
     if r.returncode != 1 or word not in r.stdout:
         failures.append(f"{what}: exit {r.returncode}, wanted 1 and a message with {word!r}; got "
                         f"{(r.stdout + r.stderr).strip()!r}")
+
+# The package reader takes the limits from the hand-written YAML, and the
+# verifier's defaults for what it leaves out.
+got = package_reader.reading(problem_yaml.read(good))
+if got != package_reader.Reading(memory_mib=1024, multiplier=2.0, margin=2.0) or got.limit(0.41) != 1.0 \
+        or got.limit(0.51) != 2.0:
+    failures.append(f"limits read from the fixture's problem.yaml: {got}")
+if package_reader.reading({}) != package_reader.Reading(1024, 5.0, 2.0):
+    failures.append(f"defaults for a problem.yaml without limits: {package_reader.reading({})}")
 
 bad_name = make(os.path.join(work, "named", "Tiny_1"))
 r = check_package(bad_name)
@@ -158,5 +177,5 @@ if r.returncode != 1 or "differs" not in r.stdout:
 
 for f in failures:
     print("FAIL:", f)
-print(f"check-package: {len(CASES) + 4} cases, {len(failures)} failed")
+print(f"check-package: {len(CASES) + 6} cases, {len(failures)} failed")
 sys.exit(1 if failures else 0)

@@ -73,12 +73,14 @@ void on_alarm(int) {
   if (child > 0) kill(-child, SIGKILL);
 }
 
-void set_limit(int resource, rlim_t value) {
+// The soft limit value, the hard one headroom above it (where the hard limit
+// inherited allows).
+void set_limit(int resource, rlim_t value, rlim_t headroom = 0) {
   struct rlimit r;
   getrlimit(resource, &r);
   if (r.rlim_max != RLIM_INFINITY && value > r.rlim_max) value = r.rlim_max;
   r.rlim_cur = value;
-  if (r.rlim_max == RLIM_INFINITY || r.rlim_max < value) r.rlim_max = value;
+  if (r.rlim_max == RLIM_INFINITY || r.rlim_max < value + headroom) r.rlim_max = value + headroom;
   setrlimit(resource, &r);
 }
 
@@ -134,7 +136,10 @@ int main(int argc, char** argv) {
   if (child == 0) {
     setpgid(0, 0);
     close(ready[0]);
-    if (cpu > 0) set_limit(RLIMIT_CPU, static_cast<rlim_t>(std::floor(cpu)) + 1);
+    // SIGXCPU at the soft limit, SIGKILL a second later: a program stopped for
+    // its time is told apart from one killed otherwise, even where the time
+    // the kernel reports falls short of the limit it enforced.
+    if (cpu > 0) set_limit(RLIMIT_CPU, static_cast<rlim_t>(std::floor(cpu)) + 1, 1);
     if (as > 0) set_limit(RLIMIT_AS, static_cast<rlim_t>(as * 1024 * 1024));
     if (stack > 0) set_limit(RLIMIT_STACK, static_cast<rlim_t>(stack * 1024 * 1024));
     if (fsize > 0) set_limit(RLIMIT_FSIZE, static_cast<rlim_t>(fsize * 1024 * 1024));

@@ -8,7 +8,7 @@
             package writer and its rules, statements and their pictures
             (cmd_bundle, cmd_check_package, cmd_version_tree)
 
-cli, proc, files and simple_yaml, here at the top, are shared by all stages.
+cli, proc, files and problem_yaml, here at the top, are shared by all stages.
 Dependencies run one way: publish may use judge and make, judge may use make,
 make uses neither (tests/vwtools/check_layers.py keeps it so).
 

@@ -24,8 +24,15 @@ any executable, or a C++ source (.cpp), compiled first with
 (the compiler from --cxx).  SOLUTION=VERDICT marks it as expected to get
 VERDICT; a solution in a folder accepted/, wrong_answer/,
 time_limit_exceeded/, memory_limit_exceeded/ or run_time_error/ is expected
-to get that one.  AC means every test AC; WA some test WA and none TLE, MLE
-or RTE; TLE some TLE and no RTE; MLE some MLE and no RTE; RTE some RTE.
+to get that one.
+
+A solution's verdict is that of its first failing test, in the order of the
+table (query tests, then split tests, each by name; in a package sample,
+then secret): AC when every test passes.  That is the rule of judging
+systems, which stop at the first failure.  An expectation is met when that
+verdict is the expected one and the verdicts over all tests agree: AC every
+test AC; WA some test WA and none TLE, MLE or RTE; TLE some TLE and no RTE;
+MLE some MLE and no RTE; RTE some RTE.
 
 A solution runs on the tests of its task: query tests (NN.in) for the query
 programs, split tests (split/NN.in) for shuffle_split; the task follows from
@@ -42,14 +49,19 @@ the limits stated for each task, query {limits.QUERY.time_s:g} s and {limits.QUE
 split {limits.SPLIT.time_s:g} s and {limits.SPLIT.memory_mib} MiB.
 
 TESTS may also be a problem package (a directory with problem.yaml, as
-make-tests --package writes): judge then reads it as a judging system does,
-using nothing but the package.  It builds the input and output validators
-through their build and run scripts, validates every input (exit 42), and
-judges every submission of submissions/ under the package's limits
-(memory from problem.yaml, time limit time_multiplier times the slowest
-accepted submission, rounded up to whole seconds), each output by the
-package's output validator or the format's default comparison; every
-submission must get the verdict of its folder.  No SOLUTION is given then.
+make-tests --package writes): judge then reads it as the format's reference
+verifier (problemtools' verifyproblem) does, using nothing but the package.
+It builds the input and output validators through their build and run
+scripts, validates every input (exit 42), and judges every submission of
+submissions/: the memory limit of problem.yaml (1024 MiB if none) as
+address space, the stack as large; the accepted ones first (up to
+{package_reader.ACCEPTED_CAP:g} s a test), whose slowest test times time_multiplier (5 if none),
+rounded up to whole seconds, gives the time limit; the others run up to
+time_safety_margin (2 if none) times that and are read at both.  Every
+submission must get the verdict of its folder at the limit, at the margin
+and over all tests.  Outputs are judged by the package's output validator
+or the format's default comparison.  The table and --report as for a
+folder; no SOLUTION, -t, -m, --address-space or --task then.
 
 Exit status: 0 every expectation met (or none given), 1 some expectation not
 met, 2 usage error, 3 judge error (a missing file, a failed compilation, a
@@ -147,6 +159,10 @@ def main(here):
         why = "give at least one SOLUTION, or a problem package as TESTS"
     elif package and args.jobs < 1:
         why = f"-j wants a number above 0, not {args.jobs}"
+    elif package and (args.time_limit or args.memory_limit or args.address_space or args.task):
+        why = "a package's limits and task come from the package; give no -t, -m, --address-space or --task"
+    elif package and args.report and not os.path.isdir(os.path.dirname(os.path.abspath(args.report))):
+        why = f"--report {args.report}: its folder does not exist"
     if why:
         parser.print_usage(sys.stderr)
         print(f"judge: {why}", file=sys.stderr)
@@ -158,7 +174,7 @@ def main(here):
             parser.print_usage(sys.stderr)
             print(f"judge: {e}", file=sys.stderr)
             return 2
-        return package_reader.check_packages([args.tests], bin_dir, args.jobs)
+        return package_reader.check_packages([args.tests], bin_dir, args.jobs, args.report)
     try:
         if args.jobs < 1:
             raise UsageError(f"-j wants a number above 0, not {args.jobs}")

@@ -2,8 +2,13 @@
 
 A solution in a folder named accepted/, wrong_answer/, time_limit_exceeded/,
 run_time_error/ or memory_limit_exceeded/ is expected to get that verdict;
-so is one given as SOLUTION=VERDICT.  What each expectation asks of the
-verdicts over all tests (the package format's rules, MLE added alike):
+so is one given as SOLUTION=VERDICT.
+
+A solution's verdict is that of its first failing test in the test order
+(AC when none fails), as judging systems give it: they stop there.  An
+expectation is met when that verdict is the expected one and the verdicts
+over all tests read the same way (the package format's rules, MLE added
+alike), so that a judge that runs every test agrees:
   AC   every test AC
   WA   some test WA, none TLE, MLE or RTE
   TLE  some test TLE, none RTE (too much memory is no crash)
@@ -31,12 +36,19 @@ def from_folder(path):
     return FOLDERS.get(os.path.basename(os.path.dirname(os.path.abspath(path))))
 
 
+def first_failure(verdicts):
+    """The verdict of the first test that is not AC, in the order given."""
+    return next((v for v in verdicts if v != "AC"), "AC")
+
+
 def unmet(expected, verdicts):
-    """Why verdicts (one per test) do not meet expected; "" when they do."""
-    seen = set(verdicts)
-    barred = sorted(seen & _BARRED[expected])
+    """Why verdicts (one per test, in test order) do not meet expected; ""
+    when they do."""
+    first = first_failure(verdicts)
+    if first != expected:
+        return f"expected {expected}, but got {first}" + (" only" if first == "AC" else
+                                                           " at the first failing test")
+    barred = sorted(set(verdicts) & _BARRED[expected])
     if barred:
-        return f"expected {expected}, but got {', '.join(barred)}"
-    if expected != "AC" and expected not in seen:
-        return f"expected {expected} on some test, but got {', '.join(sorted(seen))} only"
+        return f"{expected} at the first failing test, but {', '.join(barred)} on a later one"
     return ""

@@ -33,6 +33,7 @@ class RunLimits:
     time_s: float
     memory_mib: float
     address_space: bool   # also enforce the memory limit as RLIMIT_AS
+    stack_mib: float = 0  # RLIMIT_STACK, 0: as inherited
 
 
 @dataclass(frozen=True)
@@ -67,6 +68,8 @@ def judge_one(bin_dir, command, test, limits, work, checker=None):
     run = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.time_s), "--fsize", str(OUTPUT_LIMIT_MIB)]
     if limits.address_space:
         run += ["--as", str(limits.memory_mib)]
+    if limits.stack_mib:
+        run += ["--stack", str(limits.stack_mib)]
     try:
         with open(test.input, "rb") as stdin, open(out, "wb") as stdout, open(err, "wb") as stderr:
             done = subprocess.run(run + [result] + command, stdin=stdin, stdout=stdout, stderr=stderr)

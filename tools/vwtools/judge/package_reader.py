@@ -1,29 +1,34 @@
-"""A problem package read and judged the way a judging system does it.
+"""A problem package read and judged the way the format's reference verifier
+(problemtools' verifyproblem, which Kattis uses) does it.
 
 Uses nothing but the package: the input and output validators are built by
 their own build scripts in a copy of their directory and run by their run
 scripts; every input of data/ must make every input validator exit 42; the
 submissions are compiled as judge compiles a C++ source and run on every
-test under the limits of problem.yaml.
+test, samples first, then secret, each group in name order.
 An output is judged by the output validators with validator_flags when
 validation is custom, else by the format's default comparison (tokens,
 case-insensitive, whitespace free).
 
-The time limit follows the format: time_multiplier times the slowest test of
-the slowest accepted submission, rounded up to whole seconds.  Each run goes
-through judge's judge_one (run-limited: processor time, peak resident
-memory, the output limit), with the package's validators judging the
-output.
+The limits as the verifier sets them: the memory limit of problem.yaml
+(1024 MiB if none) as the address-space limit, the stack as large, and
+processor time (user plus system).  The accepted submissions run first,
+under ACCEPTED_CAP; the slowest test of the slowest of them times
+time_multiplier (5 if none), rounded up to whole seconds (at least 1),
+is the time limit, and time_safety_margin (2 if none) times that the
+margin.  Every other submission runs under the margin and is read at both:
+a run over the limit is TLE there.  A submission's verdict is that of its
+first failing test.  check(pkg) confirms that each submission gets its
+folder's verdict at the limit, the same at the margin (the verifier warns
+of a verdict that moves with the limit), and the same over all tests
+(expected.unmet).  Each run goes through judge's judge_one (run-limited),
+with the package's validators judging the output.
 
-judge TESTS, with TESTS a package, runs check_packages.  check(pkg)
-confirms that each submission gets the verdict of its folder:
-accepted passes every test; wrong_answer fails some test with a wrong
-answer and never runs too long or crashes; time_limit_exceeded runs too long
-on some test and never crashes; run_time_error crashes on some test (a
-memory limit exceeded counts as a crash).
+judge TESTS, with TESTS a package, runs check_packages.
 """
 
 import concurrent.futures
+import dataclasses
 import math
 import os
 import shutil
@@ -31,23 +36,50 @@ import subprocess
 import sys
 import tempfile
 
-from .. import simple_yaml
-from . import expected
+from .. import problem_yaml
+from . import expected, report
 from .compile import CompileError, compile_cpp
 from .judging import JudgeError, RunLimits, judge_one
 from .testdir import TestSetError, tests_in
 
-# The verdict folders of the format; a memory limit exceeded is a crash there.
+# The verdict folders of the format; it has no folder for MLE (under an
+# address-space limit too much memory shows as a crash).
 FOLDERS = {"AC": "accepted", "WA": "wrong_answer", "TLE": "time_limit_exceeded",
            "RTE": "run_time_error", "MLE": "run_time_error"}
-_RANK = {"AC": 0, "WA": 1, "TLE": 2, "MLE": 3, "RTE": 3}
+# The verifier's defaults for what problem.yaml leaves out.
+DEFAULT_MEMORY_MIB, DEFAULT_MULTIPLIER, DEFAULT_MARGIN = 1024, 5.0, 2.0
+# What an accepted submission may take per test before the limit is known.
+ACCEPTED_CAP = 300.0
 
 
 def meta(pkg):
     try:
-        return simple_yaml.load(open(os.path.join(pkg, "problem.yaml"), encoding="utf-8").read())
-    except (OSError, simple_yaml.YamlError) as e:
-        raise JudgeError(f"{pkg}/problem.yaml: {e}") from None
+        return problem_yaml.read(pkg)
+    except problem_yaml.ProblemYamlError as e:
+        raise JudgeError(str(e)) from None
+
+
+@dataclasses.dataclass(frozen=True)
+class Reading:
+    """The limits of problem.yaml as the verifier reads them."""
+    memory_mib: int
+    multiplier: float
+    margin: float
+
+    def limit(self, slowest):
+        """The time limit for the slowest accepted test: multiplier times it,
+        rounded up to whole seconds, at least 1."""
+        return float(max(1, math.ceil(self.multiplier * slowest)))
+
+
+def reading(m):
+    lim = m.get("limits") or {}
+    try:
+        return Reading(int(lim.get("memory", DEFAULT_MEMORY_MIB)),
+                       float(lim.get("time_multiplier", DEFAULT_MULTIPLIER)),
+                       float(lim.get("time_safety_margin", DEFAULT_MARGIN)))
+    except (TypeError, ValueError, AttributeError) as e:
+        raise JudgeError(f"problem.yaml: limits unreadable: {e}") from None
 
 
 def tests(pkg):
@@ -137,101 +169,144 @@ def make_checker(pkg, work):
     return judge
 
 
+def run_limits(seconds, mib):
+    """How a submission runs: processor time, the memory limit as address
+    space and the stack as large."""
+    return RunLimits(seconds, mib, True, stack_mib=mib)
+
+
 def judge_submissions(pkg, sources, seconds, mib, work, checker, bin_dir, jobs=4):
-    """{source: (verdict, slowest seconds, {test: verdict})} for each
-    submission on every test of the package, under the given limits."""
-    limits = RunLimits(seconds, mib, False)
+    """{source: {test name: Outcome}} of each submission on every test of the
+    package, run under run_limits(seconds, mib)."""
+    limits = run_limits(seconds, mib)
     cases = [(s, t) for s in sources for t in tests(pkg)]
-    results = {s: ["AC", 0.0, {}] for s in sources}
+    results = {s: {} for s in sources}
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         exes = dict(zip(sources, pool.map(lambda s: compile_submission(s, work), sources)))
         runs = pool.map(lambda c: judge_one(bin_dir, [exes[c[0]]], c[1], limits,
                                             os.path.join(work, "runs", os.path.basename(exes[c[0]]),
                                                          c[1].name.replace("/", "-")), checker), cases)
         for (s, t), o in zip(cases, runs):
-            r = results[s]
-            r[2][t.name] = o.verdict
-            r[1] = max(r[1], o.time_s)
-            if _RANK[o.verdict] > _RANK[r[0]]:
-                r[0] = o.verdict
-    return {s: tuple(r) for s, r in results.items()}
+            results[s][t.name] = o
+    return results
 
 
-def derived_limit(multiplier, slowest):
-    """The format's time limit: multiplier times the slowest accepted test,
-    rounded up to whole seconds."""
-    return float(max(1, math.ceil(multiplier * slowest)))
+def at_limit(outcomes, seconds):
+    """The outcomes read at a lower time limit: a run over it is TLE."""
+    return {name: (dataclasses.replace(o, verdict="TLE", detail=f"over {seconds:g} s")
+                   if o.time_s > seconds and o.verdict != "TLE" else o)
+            for name, o in outcomes.items()}
 
 
-def _folder_problems(folder, verdicts):
-    """Why the per-test verdicts of a submission do not fit its folder."""
+def verdict(test_list, outcomes):
+    """The verdict of the first failing test, in test order."""
+    return expected.first_failure([outcomes[t.name].verdict for t in test_list])
+
+
+def slowest(outcomes):
+    return max((o.time_s for o in outcomes.values()), default=0.0)
+
+
+def reading_problems(want, test_list, outcomes, limit, margin):
+    """Why outcomes (run under the margin) do not give want under every
+    reading: at the limit, at the margin, over all tests."""
+    low = at_limit(outcomes, limit)
+    why = expected.unmet(want, [low[t.name].verdict for t in test_list])
+    problems = [why] if why else []
+    first, high = verdict(test_list, low), verdict(test_list, outcomes)
+    if first != high:
+        problems.append(f"its verdict moves with the time limit: {first} at {limit:g} s, "
+                        f"{high} at {margin:g} s")
+    return problems
+
+
+def _folder_problems(folder, test_list, outcomes, limit, margin):
     want = expected.FOLDERS.get(folder)
     if want is None or folder == "memory_limit_exceeded":
         return [f"{folder} is not a verdict folder of the format"]
-    # The format has no folder for MLE: it is a crash there.
-    seen = [("RTE" if v == "MLE" else v) for v in verdicts.values()]
-    why = expected.unmet(want, seen)
-    return [why] if why else []
+    return reading_problems(want, test_list, outcomes, limit, margin)
 
 
 def check(pkg, bin_dir, log=print, jobs=4):
-    """Builds, validates and judges the package; returns the problems found."""
-    m = meta(pkg)
-    lim = m.get("limits", {})
-    mib = int(lim.get("memory", 2048))
-    multiplier = float(lim.get("time_multiplier", 5))
+    """Builds, validates and judges the package.  Returns the problems found
+    and the report (report.render's runs, results, expectations, notes)."""
+    r = reading(meta(pkg))
     problems = []
     with tempfile.TemporaryDirectory(prefix="package-check-") as work:
         problems += validate_inputs(pkg, work)
-        log(f"{os.path.basename(pkg)}: {len(tests(pkg))} inputs validated, {len(problems)} rejected")
+        test_list = tests(pkg)
+        log(f"{os.path.basename(pkg)}: {len(test_list)} inputs validated, {len(problems)} rejected")
         if problems:
-            return problems  # judging on inputs outside the task would mean nothing
+            return problems, None  # judging on inputs outside the task would mean nothing
         checker = make_checker(pkg, work)
         sub = os.path.join(pkg, "submissions")
         by_folder = {f: [os.path.join(sub, f, n) for n in sorted(os.listdir(os.path.join(sub, f)))]
-                     for f in sorted(os.listdir(sub))}
+                     for f in sorted(os.listdir(sub)) if os.path.isdir(os.path.join(sub, f))}
         accepted = by_folder.get("accepted", [])
-        # The accepted ones first, under a generous cap, to derive the limit.
-        first = judge_submissions(pkg, accepted, 60.0, mib, work, checker, bin_dir, jobs)
-        slowest = max((r[1] for r in first.values()), default=0.0)
-        seconds = derived_limit(multiplier, slowest)
-        log(f"{os.path.basename(pkg)}: slowest accepted test {slowest:.2f} s; time limit "
-            f"{seconds:g} s ({multiplier:g} x, rounded up), memory {mib} MiB")
+        if not accepted:
+            problems.append("submissions/accepted/: no accepted submission to derive the time limit from")
+        # The accepted ones first, under the cap, to derive the limit.
+        results = judge_submissions(pkg, accepted, ACCEPTED_CAP, r.memory_mib, work, checker, bin_dir, jobs)
+        worst = max((slowest(o) for o in results.values()), default=0.0)
+        limit = r.limit(worst)
+        margin = limit * r.margin
+        log(f"{os.path.basename(pkg)}: slowest accepted test {worst:.2f} s; time limit {limit:g} s "
+            f"({r.multiplier:g} x, rounded up), margin {margin:g} s, memory {r.memory_mib} MiB")
+        others = [s for f, srcs in by_folder.items() if f != "accepted" for s in srcs]
+        results.update(judge_submissions(pkg, others, margin, r.memory_mib, work, checker, bin_dir, jobs))
+        runs, shown, expectations = [], {}, {}
         for folder, srcs in by_folder.items():
-            # The accepted ones ran within the limit already: it is at least their slowest time.
-            res = first if folder == "accepted" else \
-                judge_submissions(pkg, srcs, seconds, mib, work, checker, bin_dir, jobs)
             for s in srcs:
-                verdict, worst, per_test = res[s]
                 rel = os.path.relpath(s, pkg)
-                why = _folder_problems(folder, per_test)
-                log(f"{os.path.basename(pkg)}: {rel}: {verdict}, slowest {worst:.2f} s"
+                outcomes = results[s]
+                why = (reading_problems("AC", test_list, outcomes, ACCEPTED_CAP, ACCEPTED_CAP)
+                       if folder == "accepted" else _folder_problems(folder, test_list, outcomes, limit, margin))
+                low = outcomes if folder == "accepted" else at_limit(outcomes, limit)
+                label = os.path.splitext(rel[len("submissions/"):])[0]
+                runs.append((label, test_list))
+                shown[label] = low
+                expectations[label] = (expected.FOLDERS.get(folder), "; ".join(why))
+                log(f"{os.path.basename(pkg)}: {rel}: {verdict(test_list, low)}, slowest {slowest(outcomes):.2f} s"
                     + (f"  -- NOT {folder}: {'; '.join(why)}" if why else ""))
                 problems += [f"{rel}: {w}" for w in why]
-    return problems
+    notes = [f"{os.path.basename(pkg)}: time limit {limit:g} s of processor time ({r.multiplier:g} x the "
+             f"slowest accepted test, {worst:.2f} s, rounded up; the others run to {margin:g} s), memory "
+             f"limit {r.memory_mib} MiB as address space, stack as large; a verdict is that of the first "
+             "failing test (sample, then secret, by name)."]
+    return problems, (runs, shown, expectations, notes)
 
 
 def is_package(path):
     return os.path.isfile(os.path.join(path, "problem.yaml"))
 
 
-def check_packages(paths, bin_dir, jobs=4):
-    """check() of each package, its problems and a summary line on standard
-    output, the progress on standard error.  Exit status: 0 every package
-    passes, 1 some submission or input fails, 3 a package could not be
-    built or judged."""
-    status = 0
+def check_packages(paths, bin_dir, jobs=4, report_path=None):
+    """check() of each package: its table of tests by submissions and its
+    problems on standard output (and the tables as Markdown in report_path),
+    the progress on standard error.  Exit status: 0 every package passes,
+    1 some submission or input fails, 3 a package could not be built or
+    judged or the report not written."""
+    status, markdown = 0, []
     for pkg in paths:
         try:
-            problems = check(pkg, bin_dir, log=lambda s: print(s, file=sys.stderr, flush=True), jobs=jobs)
+            problems, rep = check(pkg, bin_dir, log=lambda s: print(s, file=sys.stderr, flush=True), jobs=jobs)
         except JudgeError as e:
             print(f"{pkg}: judge error: {e}")
             status = 3
             continue
+        if rep:
+            sys.stdout.write(report.render(*rep))
+            markdown.append(report.render(*rep, markdown=True))
         for p in problems:
             print(f"{pkg}: {p}")
         print(f"{pkg}: {'ok' if not problems else f'{len(problems)} problems'}")
         if problems:
             status = max(status, 1)
+    if report_path:
+        try:
+            with open(report_path, "w") as f:
+                f.write("\n".join(markdown))
+        except OSError as e:
+            print(f"judge: error: cannot write {report_path}: {e.strerror}", file=sys.stderr)
+            status = 3
     return status
-

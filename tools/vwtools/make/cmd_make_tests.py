@@ -137,7 +137,7 @@ def main(here, source_dir, package):
     if a.package:
         made, caught = package.write(a.dir, [(t.name, t.kind, t.how) for t in tests], a.package, bin_dir,
                                      os.path.join(build_dir, "bundles"), os.path.join(build_dir, "validators"),
-                                     a.wrong, log, a.jobs)
+                                     os.path.dirname(sample), a.wrong, log, a.jobs)
         testset.note_catches(a.dir, tests, caught)
         print(f"{PROG}: wrote the packages {', '.join(made)} and their zips", file=sys.stderr)
     return 0

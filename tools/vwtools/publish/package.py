@@ -1,15 +1,18 @@
-"""Problem packages of the two tasks in the legacy-icpc package format.
+"""Problem packages of the two tasks in the package format's version legacy
+(the superset of legacy-icpc that the format's verifier reads; the content
+keeps within legacy-icpc).
 
 write(...) turns a test set that make-tests built (the rows its build
 returns, the files in its folder) into two package directories,
 versionwalks/ (the query task) and tworings/ (shuffle_split's task), each
 with a .zip of it beside; make-tests --package DIR calls it:
 
-  problem.yaml          name, source, license, limits, validation
-  problem_statement/    problem.en.tex (and the sample's version tree)
-  data/sample/          the statement's samples; data/secret/ every test,
-                        with a .desc saying how it was made and what it aims at
-  input_validators/     validate, as a directory program (build, run)
+  problem.yaml          name, uuid, source, license, limits, validation
+  problem_statement/    problem.en.tex (and the samples' version trees)
+  data/sample/          the statement's samples; data/secret/ every other
+                        test, with a .desc saying how it was made and what it
+                        aims at (a sample is not repeated there)
+  input_validators/     validate --strict, as a directory program (build, run)
   output_validators/    check, the same way (two rings only)
   submissions/          the bundled programs and wrong solutions, each in
                         the folder of the verdict it got when judged here
@@ -24,7 +27,8 @@ deterministic (sorted entries, fixed times and modes).  Limits come from
 limits.py; time_multiplier is the stated time limit over the slowest
 accepted submission's time (at most 10), so that a judge that derives its
 limit from its own runs of the accepted submissions lands near the stated
-limit.
+limit.  The uuid is derived from the package's name, so a rebuild writes
+the same bytes.
 """
 
 import os
@@ -32,15 +36,21 @@ import re
 import shutil
 import stat
 import tempfile
+import uuid
 import zipfile
 
-from .. import files, simple_yaml
+from .. import files, problem_yaml
 from ..cli import FOUND, USAGE, ToolError
 from ..judge import limits, package_reader
-from ..proc import QUERY_PROGRAMS
+from ..proc import QUERY_PROGRAMS, run
 from . import statements, version_tree
 
 QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
+FORMAT_VERSION = "legacy"
+# The namespace of the packages' uuids (uuid5 of it and the package's name).
+UUID_NAMESPACE = uuid.uuid5(uuid.NAMESPACE_URL, "version-walks:problem-packages")
+# The second sample of the query task, beside the walkthrough in samples/.
+SECOND_SAMPLE = "forks.in"
 LICENSE, RIGHTS_OWNER = "cc by-sa", "the Version walks developers"
 SOURCE = "Version walks reference package"
 
@@ -168,8 +178,9 @@ def _scripts(dst, program, source, run_line):
 def _input_validator(pkg, validators, mode):
     _scripts(os.path.join(pkg, "input_validators", "validate"), "validate",
              os.path.join(validators, "validate.cpp"),
-             f"# The input on standard input: exit 42 if it is a valid {mode} test, 43 if not.\n"
-             f"\"$(dirname \"$0\")/validate\" {mode}\n"
+             f"# The input on standard input: exit 42 if it is a valid {mode} test laid out as the\n"
+             "# tests are (one space between numbers, LF line ends), 43 if not.\n"
+             f"\"$(dirname \"$0\")/validate\" --strict {mode}\n"
              "case $? in 0) exit 42 ;; 1) exit 43 ;; *) exit 1 ;; esac\n")
 
 
@@ -180,22 +191,26 @@ def _output_validator(pkg, validators):
 
 
 def _data(pkg, tests, rows, sub, samples, desc):
+    """The tests of rows: the samples in data/sample/, the others in
+    data/secret/ with their .desc."""
     for number, how, note in rows:
         src = os.path.join(tests, sub, number)
-        for group in ["secret"] + (["sample"] if number in samples else []):
-            for ext in (".in", ".ans"):
-                _copy(src + ext, os.path.join(pkg, "data", group, number + ext))
-        _write(os.path.join(pkg, "data", "secret", number + ".desc"), desc(how, note, src + ".in"))
+        group = "sample" if number in samples else "secret"
+        for ext in (".in", ".ans"):
+            _copy(src + ext, os.path.join(pkg, "data", group, number + ext))
+        if group == "secret":
+            _write(os.path.join(pkg, "data", "secret", number + ".desc"), desc(how, note, src + ".in"))
 
 
 def _yaml(name, lim, multiplier, validation, flags=None):
-    meta = {"problem_format_version": "legacy-icpc", "name": name, "source": SOURCE,
+    meta = {"problem_format_version": FORMAT_VERSION, "name": name,
+            "uuid": str(uuid.uuid5(UUID_NAMESPACE, name)), "source": SOURCE,
             "license": LICENSE, "rights_owner": RIGHTS_OWNER,
-            "limits": {"time_multiplier": f"{multiplier:.1f}", "memory": lim.memory_mib},
+            "limits": {"time_multiplier": round(multiplier, 1), "memory": lim.memory_mib},
             "validation": validation}
     if flags:
         meta["validator_flags"] = flags
-    return simple_yaml.dump(meta)
+    return problem_yaml.dump(meta)
 
 
 def _fresh(pkg):
@@ -209,8 +224,8 @@ def _fresh(pkg):
 
 
 def _judge(pkg, staging, names, seconds, mib, runner, work, checker):
-    """{name: (verdict, slowest, {test: verdict})} of the named files of
-    staging."""
+    """{name: {test: Outcome}} of the named files of staging, run as the
+    package reader runs them."""
     bin_dir, jobs = runner
     srcs = [os.path.join(staging, n) for n in names]
     try:
@@ -220,17 +235,28 @@ def _judge(pkg, staging, names, seconds, mib, runner, work, checker):
     return {os.path.basename(s): r for s, r in res.items()}
 
 
-def _submit(pkg, candidates, lim, log, runner):
+def _first_failure(test_list, outcomes):
+    t = next((t for t in test_list if outcomes[t.name].verdict != "AC"), None)
+    return f"{outcomes[t.name].verdict} on {t.name}" if t else "AC"
+
+
+def _submit(pkg, candidates, lim, log, runner, set_samples):
     """Judges each candidate (file name, source, expected verdict or None)
-    on the package's data and files it under the folder of the verdict it
-    got.  The ones meant to pass are judged first, under the stated limits;
-    their slowest time gives time_multiplier (the stated limit over it, at
-    most 10) and with it the limit a judge derives as the format says, under
-    which the others are judged, so that a judge reading the package sees
-    the same verdicts.  A wrong solution that the tests do not catch is left
-    out rather than filed as accepted.  Returns the multiplier and, for each
-    test of data/secret that catches a wrong solution, the solutions it
-    catches with their verdicts there."""
+    on the package's data as a judge reading the package does, and files it
+    under the folder of its verdict.  The ones meant to pass run first,
+    under the stated limits (memory as address space); one that fails is an
+    error of the package.  Their slowest time gives time_multiplier (the
+    stated limit over it, at most 10) and with it the limit and the margin a
+    judge derives, under which the others run.  A wrong solution goes in
+    only with one verdict under every reading (at the limit, at the margin,
+    at its first failing test and over all tests); one that the tests do
+    not catch, whose verdict moves, or that gets another verdict than the
+    one it is made to get (a too-slow one that runs out of memory first),
+    is left out with a message.  Returns
+    the multiplier and, for each test of the set (data/secret, and the
+    samples named in set_samples) that catches a wrong solution, the
+    solutions it catches with their verdicts there."""
+    tag = os.path.basename(pkg)
     staging = os.path.join(pkg, "submissions", "candidates")
     os.makedirs(staging)
     expected = {}
@@ -238,42 +264,60 @@ def _submit(pkg, candidates, lim, log, runner):
         _copy(src, os.path.join(staging, name))
         expected[name] = want
     meant = sorted(n for n, w in expected.items() if w in (None, "AC"))
+    test_list = package_reader.tests(pkg)
     with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
         try:
             checker = package_reader.make_checker(pkg, work)
         except package_reader.JudgeError as e:
-            raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
+            raise PackageError(f"{tag}: {e}") from None
         results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner, work, checker)
-        slowest = max((worst for v, worst, _ in results.values() if v == "AC"), default=0.0)
+        failed = [f"{n}: {_first_failure(test_list, o)}" for n, o in sorted(results.items())
+                  if package_reader.verdict(test_list, o) != "AC"]
+        if failed:
+            raise PackageError(f"{tag}: accepted submissions fail under the package's limits ({lim.time_s:g} s, "
+                               f"{lim.memory_mib} MiB of address space and stack): {'; '.join(failed)}", FOUND)
+        slowest = max(package_reader.slowest(o) for o in results.values())
         # Fast tests (a quick set, the split task) would give a huge multiplier,
         # and with it a derived limit that follows the noise of tiny times; 10
         # is twice the format's default.
-        mult = min(10.0, max(1.0, lim.time_s / max(slowest, 0.01)))
-        derived = package_reader.derived_limit(float(f"{mult:.1f}"), slowest)
-        log(f"{os.path.basename(pkg)}: slowest accepted test {slowest:.2f} s; time_multiplier {mult:.1f}, "
-            f"so a judge's limit is {derived:g} s (stated {lim.time_s:g} s)")
-        results.update(_judge(pkg, staging, sorted(set(expected) - set(meant)), derived, lim.memory_mib,
+        mult = round(min(10.0, max(1.0, lim.time_s / max(slowest, 0.01))), 1)
+        reading = package_reader.Reading(lim.memory_mib, mult, package_reader.DEFAULT_MARGIN)
+        limit = reading.limit(slowest)
+        margin = limit * reading.margin
+        log(f"{tag}: slowest accepted test {slowest:.2f} s; time_multiplier {mult:.1f}, so a judge's "
+            f"limit is {limit:g} s, its margin {margin:g} s (stated {lim.time_s:g} s)")
+        results.update(_judge(pkg, staging, sorted(set(expected) - set(meant)), margin, lim.memory_mib,
                               runner, work, checker))
-    tag = os.path.basename(pkg)
     caught = {}
-    for name, (verdict, worst, per_test) in sorted(results.items()):
+    for name, outcomes in sorted(results.items()):
         want = expected[name]
-        if want not in (None, "AC"):
-            for test, v in per_test.items():
-                if v != "AC" and test.startswith("secret/"):
-                    caught.setdefault(test[len("secret/"):], []).append(f"{os.path.splitext(name)[0]} ({v})")
-        if verdict == "AC" and want not in (None, "AC"):
-            log(f"{tag}: {name}: AC, though it should get {want}: these tests miss it; left out")
-            os.unlink(os.path.join(staging, name))
-            continue
+        if want in (None, "AC"):
+            verdict = "AC"
+        else:
+            low = package_reader.at_limit(outcomes, limit)
+            verdict = package_reader.verdict(test_list, low)
+            why = package_reader.reading_problems(verdict, test_list, outcomes, limit, margin)
+            first = _first_failure(test_list, low)
+            if verdict == "AC":
+                why = f"AC, though it should get {want}: these tests miss it"
+            elif why:
+                why = f"{first}, but {'; '.join(why)}: no one verdict"
+            elif verdict != want:
+                why = (f"{first}, though it is made to get {want} (a too-slow one that runs out of memory "
+                       "first, or a fault other than meant)")
+            if why:
+                log(f"{tag}: {name}: {why}; left out")
+                os.unlink(os.path.join(staging, name))
+                continue
+            for test, o in low.items():
+                group, number = test.split("/")
+                if o.verdict != "AC" and (group == "secret" or number in set_samples):
+                    caught.setdefault(number, []).append(f"{os.path.splitext(name)[0]} ({o.verdict})")
         folder = package_reader.FOLDERS[verdict]
         os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
         os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
-        note = f" (it should get {want})" if want and package_reader.FOLDERS[want] != folder else ""
-        log(f"{tag}: {name}: {verdict} -> submissions/{folder}/{note}")
+        log(f"{tag}: {name}: {verdict} -> submissions/{folder}/")
     os.rmdir(staging)
-    if not os.path.isdir(os.path.join(pkg, "submissions", "accepted")):
-        raise PackageError(f"{pkg}: no submission was accepted at the stated limits", FOUND)
     return mult, caught
 
 
@@ -341,10 +385,11 @@ def check_inputs(out, bin_dir, bundles, validators, wrong_dir=None):
     return wrong_solutions(wrong_dir) if wrong_dir else []
 
 
-def write(test_dir, rows, out, bin_dir, bundles, validators, wrong_dir=None, log=print, jobs=4):
+def write(test_dir, rows, out, bin_dir, bundles, validators, samples_dir, wrong_dir=None, log=print, jobs=4):
     """Writes out/versionwalks/, out/tworings/ and their zips from the test
     set in test_dir, whose tests rows lists as (name, kind, how), judging
-    the submissions with run-limited of bin_dir.  `bundles`
+    the submissions with run-limited of bin_dir.  samples_dir holds the
+    statement's samples (the second one of the query task).  `bundles`
     and `validators` hold the one-file sources (<name>.cpp) of the programs
     and of validate and check (the build's bundles/ and validators/);
     wrong_dir, when given, holds the wrong and the right-looking solutions as
@@ -353,7 +398,8 @@ def write(test_dir, rows, out, bin_dir, bundles, validators, wrong_dir=None, log
     that catches a wrong solution, those it catches."""
     wrong = check_inputs(out, bin_dir, bundles, validators, wrong_dir)
     query, split = (_query_package(os.path.join(out, QUERY_NAME), test_dir, _rows(rows, "query"), bundles,
-                           validators, [w for w in wrong if w[2] == "query"], log, (bin_dir, jobs)),
+                           validators, [w for w in wrong if w[2] == "query"], log, (bin_dir, jobs),
+                           samples_dir),
             _split_package(os.path.join(out, SPLIT_NAME), test_dir, _rows(rows, "split"), bundles,
                            validators, [w for w in wrong if w[2] == "split"], log, (bin_dir, jobs)))
     made = [query[0], split[0]]
@@ -364,36 +410,58 @@ def write(test_dir, rows, out, bin_dir, bundles, validators, wrong_dir=None, log
     return made, caught
 
 
-def _finish(pkg, title, lim, validation, flags, cands, log, runner):
+def _finish(pkg, title, lim, validation, flags, cands, log, runner, set_samples):
     """problem.yaml and the judged submissions; problem.yaml is written
     before judging with a provisional multiplier and again once the
     accepted times are known."""
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
-    mult, caught = _submit(pkg, cands, lim, log, runner)
+    mult, caught = _submit(pkg, cands, lim, log, runner, set_samples)
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
     return pkg, caught
 
 
-def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
+def _second_sample(pkg, samples_dir, bin_dir):
+    """data/sample/02 from samples/forks.in: its answer by brute, and the
+    same from every query program."""
+    src = os.path.join(samples_dir, SECOND_SAMPLE)
+    try:
+        data = open(src, "rb").read()
+    except OSError as e:
+        raise PackageError(f"cannot read the second sample {src}: {e.strerror}") from None
+    outs = {p: run([os.path.join(bin_dir, p)], data, timeout=60) for p in ("brute",) + QUERY_PROGRAMS}
+    bad = [f"{p} ({r.why()})" for p, r in outs.items() if not r.ok]
+    if bad or len({r.out for r in outs.values()}) != 1:
+        raise PackageError(f"{src}: the programs do not agree on its answer: "
+                           f"{', '.join(bad) or 'their outputs differ'}")
+    base = os.path.join(pkg, "data", "sample", "02")
+    _write(base + ".in", data)
+    _write(base + ".ans", outs["brute"].out)
+    return base
+
+
+def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner, samples_dir):
     _fresh(pkg)
     _data(pkg, tests, rows, "", {rows[0][0]}, query_desc)
-    sample = os.path.join(pkg, "data", "sample", rows[0][0])
-    _write(os.path.join(pkg, "problem_statement", "version_tree.pdf"),
-           version_tree.draw(open(sample + ".in").read(), open(sample + ".ans").read().split()))
-    _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.query(limits.QUERY))
+    picture = os.path.join(pkg, "problem_statement", "version_tree{}.pdf")
+    for i, sample in enumerate((os.path.join(pkg, "data", "sample", rows[0][0]),
+                                _second_sample(pkg, samples_dir, runner[0]))):
+        _write(picture.format("_2" if i else ""),
+               version_tree.draw(open(sample + ".in").read(), open(sample + ".ans").read().split()))
+    _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.query())
     _input_validator(pkg, validators, "query")
     cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp"), None) for p in QUERY_PROGRAMS]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, runner)
+    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, runner, {rows[0][0]})
 
 
 def _split_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
     _fresh(pkg)
     _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
-    _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split(limits.SPLIT))
+    _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split())
     _input_validator(pkg, validators, "split")
     _output_validator(pkg, validators)
     cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"), None)]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, runner)
+    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, runner,
+                   {r[0] for r in rows[:2]})
 

@@ -1,9 +1,9 @@
-"""The file rules of a problem package in the legacy-icpc format.
+"""The file rules of a problem package in the legacy format (legacy-icpc content).
 
 check(dir) lists every broken rule of the package directory: its name
 (lower-case letters and digits), every file name (the format's pattern),
 text files (UTF-8, no byte-order mark, LF line ends only, a final newline),
-the required parts (problem.yaml, a statement, secret data with answers, an
+no input given twice, the required parts (problem.yaml, a statement, secret data with answers, an
 accepted submission, an input validator), the keys and values of
 problem.yaml, the build and run scripts of directory validators
 (executable), and symbolic links (none leaving the package).
@@ -14,9 +14,10 @@ It reads only the files; building and running is the package reader's work.
 import os
 import re
 import stat
+import uuid
 import zipfile
 
-from .. import simple_yaml
+from .. import problem_yaml
 
 NAME = re.compile(r"^[a-zA-Z0-9][a-zA-Z0-9_.-]{0,253}[a-zA-Z0-9]$")
 PACKAGE_NAME = re.compile(r"^[a-z0-9]+$")
@@ -24,6 +25,7 @@ BINARY = (".pdf", ".png", ".jpg", ".jpeg", ".zip", ".kpp")
 STATEMENT = re.compile(r"^problem(\.[a-z]{2,3}(-[A-Z]{2})?)?\.(tex|pdf)$")
 SUBMISSION_DIRS = ("accepted", "wrong_answer", "time_limit_exceeded", "run_time_error")
 LICENSES = ("unknown", "public domain", "cc0", "cc by", "cc by-sa", "educational", "permission")
+FORMAT_VERSION = "legacy"
 KEYS = ("problem_format_version", "name", "uuid", "author", "source", "source_url", "license",
         "rights_owner", "limits", "validation", "validator_flags", "keywords")
 LIMIT_KEYS = {"time_multiplier": float, "time_safety_margin": float, "memory": int, "output": int,
@@ -57,18 +59,38 @@ def _files(root):
     return sorted(out)
 
 
+def _positive(kind, value):
+    if isinstance(value, bool):
+        return False
+    if kind is int:
+        return isinstance(value, int) and value > 0
+    return isinstance(value, (int, float)) and value > 0
+
+
 def _check_yaml(root, problems):
-    path = os.path.join(root, "problem.yaml")
     try:
-        meta = simple_yaml.load(open(path, encoding="utf-8").read())
-    except simple_yaml.YamlError as e:
-        problems.append(f"problem.yaml: {e}")
+        meta = problem_yaml.load(open(os.path.join(root, "problem.yaml"), encoding="utf-8").read())
+    except problem_yaml.ProblemYamlError as e:
+        problems.append(str(e))
         return None
     for key in meta:
         if key not in KEYS:
             problems.append(f"problem.yaml: unknown key {key}")
-    if meta.get("problem_format_version") != "legacy-icpc":
-        problems.append("problem.yaml: problem_format_version is not legacy-icpc")
+    if meta.get("problem_format_version") != FORMAT_VERSION:
+        problems.append(f"problem.yaml: problem_format_version is not {FORMAT_VERSION} (the verifier "
+                        "knows legacy, the superset of legacy-icpc, and 2023-07)")
+    if "uuid" not in meta:
+        problems.append("problem.yaml: no uuid (judging systems tell problems apart by it)")
+    else:
+        try:
+            uuid.UUID(str(meta["uuid"]))
+        except ValueError:
+            problems.append(f"problem.yaml: uuid {meta['uuid']!r} is not a UUID")
+    strings = ("name", "source", "rights_owner", "license", "validation", "validator_flags", "keywords")
+    wrong = [key for key in strings if key in meta and not isinstance(meta[key], str)]
+    if wrong:
+        problems.append(f"problem.yaml: {', '.join(wrong)} not a string")
+        return None
     lic = meta.get("license", "unknown")
     if lic not in LICENSES:
         problems.append(f"problem.yaml: license {lic!r} is none of {', '.join(LICENSES)}")
@@ -87,12 +109,7 @@ def _check_yaml(root, problems):
         kind = LIMIT_KEYS.get(key)
         if kind is None:
             problems.append(f"problem.yaml: unknown limit {key}")
-            continue
-        try:
-            ok = kind(value) > 0 and (kind is float or str(int(value)) == value)
-        except ValueError:
-            ok = False
-        if not ok:
+        elif not _positive(kind, value):
             problems.append(f"problem.yaml: limit {key} is {value!r}, not a positive {kind.__name__}")
     validation = meta.get("validation", "default").split()
     if not validation or validation[0] not in ("default", "custom") or \
@@ -175,6 +192,13 @@ def check(root):
                     problems.append(f"{p}: no {os.path.basename(stem)}.in beside it")
             else:
                 problems.append(f"{p}: not a test-case file (.in, .ans, .desc, .hint, picture)")
+    seen = {}
+    for p in paths:
+        if p.startswith("data/") and p.endswith(".in") and os.path.isfile(os.path.join(root, p)):
+            data = open(os.path.join(root, p), "rb").read()
+            if data in seen:
+                problems.append(f"{p}: the same input as {seen[data]} (judged twice, and a sample is no secret)")
+            seen.setdefault(data, p)
     if os.path.isdir(os.path.join(root, "data")):
         for n in os.listdir(os.path.join(root, "data")):
             if n not in ("sample", "secret"):

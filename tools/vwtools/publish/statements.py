@@ -2,16 +2,14 @@
 problem_statement/problem.en.tex.
 
 The format shows the samples of data/sample/ itself, after the statement,
-so the text only explains them; the query statement includes the picture of
-the first sample's version tree (version_tree.pdf, drawn from the sample).
+so the text only explains them; the query statement includes the pictures
+of both samples' version trees (version_tree.pdf and version_tree_2.pdf,
+drawn from the samples).  Neither states a limit: the judging system shows
+the time limit it derives and the memory limit of problem.yaml.
 """
 
 
-def _seconds(t):
-    return f"{t:g}~second" + ("" if t == 1 else "s")
-
-
-def query(limits):
+def query():
     return r"""\problemname{Version Walks}
 
 There are $n$ vertices, numbered $1$ to $n$. At first every vertex forms a
@@ -48,28 +46,41 @@ integers for a query ($1 \le x \le n$, $1 \le k < 2^{31}$) or a join
 For every query, in the order of the input, print one line with its answer.
 Print nothing else; a log without queries has an empty output.
 
-\section*{Limits}
-
-Time limit: """ + _seconds(limits.time_s) + r""" of processor time.
-Memory limit: """ + f"{limits.memory_mib}" + r"""~MiB.
-
 \section*{Notes}
+
+The pictures show the states as a tree. A circle numbered $v$ is the state
+right after the $v$-th join of the log ($0$ is the initial state, every
+vertex alone); the line into it, labelled \texttt{join x y}, leads down from
+the state that join was applied to. Beside a circle, \texttt{query x k -> a}
+is a query asked in that state and its answer $a$.
 
 In the first sample, vertices $1$ and $2$ are joined by operation~1, so
 operation~2 finds $\{1, 2\}$ and its second smallest vertex is $2$.
 Operation~3 returns to the state after operation~0, where every vertex is
-alone, so operation~4 finds vertex $2$ by itself and prints $2$. The picture
-shows the states as a tree: state~0 is the initial one, every join leads to
-a new state below the one it was applied to, and each query is asked in one
-of them.
+alone, so operation~4 finds vertex $2$ by itself and prints $2$.
 
 \begin{center}
   \includegraphics[width=0.3\textwidth]{version_tree.pdf}
 \end{center}
+
+In the second sample the log forks. Operations~1 and~2 join $\{1, 2\}$ and
+then $3$ to it (states~1 and~2), and operation~3 finds $3$ as the third
+smallest of $\{1, 2, 3\}$. Operation~4 returns to the state after
+operation~1, state~1 with $\{1, 2\}$, where operation~5 joins $4$ and $5$
+(state~3, a second child of state~1): operation~6 finds $5$, and
+operation~7 finds only two vertices in the component of $2$, so it prints
+$-1$. Operation~8 returns to the initial state (operation~0), where
+operation~9 finds $3$ alone. Operation~10 names operation~12, not applied
+yet, so it too returns to the initial state; operation~11 joins $3$ and $5$
+there (state~4) and operation~12 prints $3$.
+
+\begin{center}
+  \includegraphics[width=0.6\textwidth]{version_tree_2.pdf}
+\end{center}
 """
 
 
-def split(limits):
+def split():
     return r"""\problemname{Two Rings}
 
 You are given $n$ integers. Arrange all of them on two rings that share one
@@ -93,11 +104,6 @@ If the numbers can be arranged as described, print four lines: the sizes
 $i$ and $m$; then $a_1, \dots, a_i$; then $s$; then $b_1, \dots, b_m$, the
 numbers of a line separated by spaces. If there are several arrangements,
 print any of them. If there is none, print one line with $-1$.
-
-\section*{Limits}
-
-Time limit: """ + _seconds(limits.time_s) + r""" of processor time.
-Memory limit: """ + f"{limits.memory_mib}" + r"""~MiB.
 
 \section*{Notes}
 
