@@ -33,7 +33,7 @@ from . import testset
 from .families import gen_families
 
 PROG = "make-tests"
-NEEDED = ["gen", "brute", "validate", "shuffle_split"] + list(QUERY_PROGRAMS)
+NEEDED = ["gen", "brute", "validate", "check", "shuffle_split"] + list(QUERY_PROGRAMS)
 
 
 def arguments():

@@ -30,6 +30,9 @@ SMALL = {
     "dead-ends": (2000, 2000),
     "join-path": (2000, 2000),
     "interleave": (2048, 3000),
+    "edge-codes": None,
+    "edge-k": (2000, 3000),
+    "block-counts": (9000, 3000),
 }
 GENERIC = (2000, 2000)
 

@@ -23,68 +23,34 @@ import tempfile
 from .. import files
 from ..cli import FOUND, USAGE, ToolError
 from .families import OUTSIDE_CONTRACT, brute_can_replay, small_size
+from . import split_check
+from .rows import QUERY_ROWS, SPLIT_QUICK, SPLIT_ROWS
 from ..proc import QUERY_PROGRAMS, run
 
 MANIFEST = "SHA256SUMS"
 LISTING = "tests.txt"
 STAGING = ".make-tests."
 
-# The fixed query tests: gen arguments (FAMILY SEED [N Q]), and whether brute
-# checks the answer too ("brute") or the test is full size and left out of
-# the quick set ("full").
-QUERY_ROWS = [
-    ("small 1", "brute"), ("small 2", "brute"), ("small 3", "brute"), ("small 4", "brute"),
-    ("medium 1", "brute"), ("medium 2", "brute"),
-    ("random 1 2000 2000", "brute"), ("branches 1 2000 2000", "brute"),
-    ("chain 1 2000 2000", "brute"), ("merge-chain 1 2000 2000", "brute"),
-    ("merge-chain 2 2000 2000", "brute"), ("blocks 1 20000 2000", "brute"),
-    ("rejoin 1 300 900", "brute"), ("scan 1 20000 2000", "brute"),
-    ("dead-ends 1 2000 2000", "brute"),
-    ("random 2 62500 62500", "full"), ("random 1", "full"), ("branches 1", "full"),
-    ("chain 1", "full"), ("merge-chain 1", "full"), ("merge-chain 2", "full"),
-    ("blocks 1", "full"), ("blocks 2 500555 100000", "full"), ("rejoin 1", "full"),
-    ("scan 1", "full"), ("dead-ends 1", "full"),
-]
-
-
-def _values(header, values):
-    return (header + "\n" + values + "\n").encode()
-
-
-def _each_twice(count):
-    return " ".join(f"{i // 2}" for i in range(count))
-
-
-# shuffle_split tests whose first passing split comes within a few attempts,
-# so that their answers do not depend on the time budget.  The first four
-# make the quick set.
-SPLIT_ROWS = [
-    ("6 distinct values", lambda: _values("6 0 0", "1 2 3 4 5 6")),
-    ("two equal pairs, passes in the 26th attempt", lambda: _values("5 0 0", "1 2 3 2 3")),
-    ("the 32-bit extremes",
-     lambda: _values("7 5 -5", "-2147483648 2147483647 0 -1 1 2147483647 -2147483648")),
-    ("1000 values, each twice", lambda: _values("1000 0 0", _each_twice(1000))),
-    ("200222 distinct values",
-     lambda: _values("200222 1 2", " ".join(f"{i * 7919 % 200237}" for i in range(1, 200223)))),
-    ("200222 values, each twice", lambda: _values("200222 0 0", _each_twice(200222))),
-]
-SPLIT_QUICK = 4
-
-
 class Test:
     """One test: name ("07", "split/02"), kind ("query" or "split"), how it
-    is described in tests.txt, a maker of its input, whether brute checks
-    it.  build() fills in data and answer."""
+    is described in tests.txt (with the edge it aims at in brackets, if
+    any), a maker of its input, whether brute checks it, and the gen
+    arguments that make it (None for a test not made by gen).  build()
+    fills in data and answer."""
 
-    def __init__(self, kind, how, make, brute=False, added=False):
+    def __init__(self, kind, how, make, brute=False, added=False, gen_args=None):
         self.kind, self.how, self.make, self.brute = kind, how, make, brute
-        self.added = added
+        self.added, self.gen_args = added, gen_args
         self.name = self.data = self.answer = None
 
 
-def gen_test(bin_dir, args, brute):
-    return Test("query", "gen " + " ".join(args),
-                lambda: generate(bin_dir, args), brute)
+def _with_note(how, note):
+    return f"{how} ({note})" if note else how
+
+
+def gen_test(bin_dir, args, brute, note=""):
+    return Test("query", _with_note("gen " + " ".join(args), note),
+                lambda: generate(bin_dir, args), brute, gen_args=args)
 
 
 def generate(bin_dir, args):
@@ -106,38 +72,40 @@ def read_input(path):
 
 
 def query_rows(families, quick, seeds):
-    """The gen rows of the set as (args, brute): the fixed rows, then a small
-    and a full row for every family of gen that keeps the contract and has
-    no row yet.  With seeds, each distinct (family, sizes) row is made once
-    per seed instead of with its fixed seed."""
-    rows = [(args.split(), check) for args, check in QUERY_ROWS]
-    covered = {args[0] for args, _ in rows}
+    """The gen rows of the set as (args, brute, note): the fixed rows, then a
+    small and a full row for every family of gen that keeps the contract and
+    has no row yet.  With seeds, each distinct (family, sizes) row is made
+    once per seed instead of with its fixed seed."""
+    rows = [(args.split(), check, note) for args, check, note in QUERY_ROWS]
+    covered = {args[0] for args, _, _ in rows}
     extra_small, extra_full = [], []
     for fam in families:
         if fam in covered or fam in OUTSIDE_CONTRACT:
             continue
         size, _ = small_size(fam)
-        extra_small.append(([fam, "1"] + ([str(v) for v in size] if size else []), "brute"))
-        extra_full.append(([fam, "1"], "full"))
+        extra_small.append(([fam, "1"] + ([str(v) for v in size] if size else []), "brute", ""))
+        extra_full.append(([fam, "1"], "full", ""))
     brute_rows = [r for r in rows if r[1] == "brute"] + extra_small
     full_rows = [r for r in rows if r[1] == "full"] + extra_full
     rows = brute_rows + ([] if quick else full_rows)
     if seeds:
         shapes = []
-        for args, check in rows:
-            shape = (args[0], tuple(args[2:]), check)
+        for args, check, note in rows:
+            shape = (args[0], tuple(args[2:]), check, note)
             if shape not in shapes:
                 shapes.append(shape)
-        rows = [([fam, str(s)] + list(sizes), check) for fam, sizes, check in shapes for s in seeds]
-    return [(args, check == "brute") for args, check in rows]
+        rows = [([fam, str(s)] + list(sizes), check, note) for fam, sizes, check, note in shapes
+                for s in seeds]
+    return [(args, check == "brute", note) for args, check, note in rows]
 
 
 def plan(bin_dir, families, sample, quick, seeds=None, added=(), added_split=()):
     """Every test of the set, in order; names are given by position."""
     queries = [Test("query", "samples/walkthrough.in (the walkthrough)", read_input(sample), True)]
-    queries += [gen_test(bin_dir, args, brute) for args, brute in query_rows(families, quick, seeds)]
+    queries += [gen_test(bin_dir, args, brute, note) for args, brute, note in query_rows(families, quick, seeds)]
     queries += [Test("query", f"added {p}", read_input(p), None, True) for p in added]
-    splits = [Test("split", how, make) for how, make in SPLIT_ROWS[:SPLIT_QUICK if quick else None]]
+    splits = [Test("split", _with_note(what, note), make)
+              for what, note, make in SPLIT_ROWS[:SPLIT_QUICK if quick else None]]
     splits += [Test("split", f"added {p}", read_input(p), added=True) for p in added_split]
     for i, t in enumerate(queries, 1):
         t.name = f"{i:02d}"
@@ -168,9 +136,14 @@ def answer(bin_dir, t):
         out = program("shuffle_split")
         if not out.strip():
             raise ToolError(f"{t.name} ({t.how}): shuffle_split printed nothing", FOUND)
+        accepted, reason = split_check.judge(bin_dir, t.data, out)
+        if accepted:
+            return out
         if out.strip() == b"-1":
-            raise ToolError(f"{t.name} ({t.how}): no split within the budget", FOUND)
-        return out
+            raise ToolError(f"{t.name} ({t.how}): a split exists, but shuffle_split's search did "
+                            f"not find one within its time budget and printed -1 (check: {reason}); "
+                            "such a test has no fixed answer", FOUND)
+        raise ToolError(f"{t.name} ({t.how}): check refuses shuffle_split's split: {reason}", FOUND)
     first = program(QUERY_PROGRAMS[0])
     others = list(QUERY_PROGRAMS[1:])
     brute = t.brute
