@@ -15,9 +15,16 @@ open format (legacy-icpc), PKG/versionwalks/ and PKG/tworings/ with a .zip
 of each, from the programs' bundles and the validator sources of the build
 tree, with every submission judged into the folder of its verdict.
 
-DIR may hold only what an earlier make-tests wrote there (unless --force);
-the files of the earlier set that the new one lacks are removed, and a
-build that fails leaves the earlier set as it was.
+DIR/script.txt is the generation script: one line per test that gen made,
+`gen FAMILY SEED N Q > NN` ("-" for a size gen picks), from which a system
+of the testlib conventions rebuilds those tests itself.  A setter's test
+with CR LF line ends is refused, as check-package refuses one in a package.
+
+DIR may hold only what an earlier make-tests wrote there (unless --force).
+The new set is made beside DIR and swapped in for the old one by one
+rename, so that a judge reading DIR meanwhile sees one set or the other,
+never a mix; a build that fails leaves the earlier set as it was, and the
+staging folder of a make-tests that was killed is removed by the next.
 
 Exit status: 0 done, 1 a test is invalid or the programs fail or disagree on
 it, 2 usage error (nothing written), 3 make-tests could not do its work (a
@@ -113,6 +120,10 @@ def main(here, source_dir, package):
     for path in added + a.add_split:
         if not os.path.isfile(path) or not os.access(path, os.R_OK):
             p.error(f"cannot read the test {path}")
+        crlf = testset.carriage_return(path)
+        if crlf:
+            p.error(f"{path}: carriage return on line {crlf}; tests take LF line ends only, as "
+                    f"check-package requires of a package (convert it: sed -i 's/\\r$//' {path})")
     if a.wrong and not a.package:
         p.error("--wrong needs --package")
     try:

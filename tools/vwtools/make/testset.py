@@ -3,11 +3,13 @@ answered, and how a folder is brought from its old set to the new one.
 
 A test set is a list of Test rows.  build() makes every input, validates it,
 answers it (a query test by every query program, and brute where it can
-replay the test; a split test by shuffle_split) and writes it into a staging
-folder inside the destination; only when the whole set is made are the files
-moved into place, the files of the previous set that the new one lacks
-removed and the manifest replaced.  So a failed build leaves the old set as
-it was, and a smaller set never leaves stale tests behind.
+replay the test; a split test by shuffle_split, its output judged by check,
+so a -1 stands only where check's rule proves that no split exists) and
+writes it into a staging folder beside the destination; only when the whole
+set is made is it swapped in for the old one by one rename (set_swap).  So
+a failed build leaves the old set as it was, a smaller set never leaves
+stale tests behind, and a judge reading the folder during a rebuild never
+pairs a new input with an old answer.
 
 The destination's manifest SHA256SUMS names the files make-tests wrote
 there; any other file is the setter's, never listed and never removed.
@@ -17,19 +19,19 @@ returns: each has its name, its kind, how it was made and its two files.
 import concurrent.futures
 import hashlib
 import os
-import shutil
-import tempfile
 
 from .. import files
 from ..cli import FOUND, USAGE, ToolError
 from .families import OUTSIDE_CONTRACT, brute_can_replay, small_size
-from . import split_check
+from . import set_swap, split_check
 from .rows import QUERY_ROWS, SPLIT_QUICK, SPLIT_ROWS
 from ..proc import QUERY_PROGRAMS, run
 
 MANIFEST = "SHA256SUMS"
 LISTING = "tests.txt"
-STAGING = ".make-tests."
+# The generation script: one line per test that gen made, the way systems of
+# the testlib conventions describe a set they build themselves.
+SCRIPT = "script.txt"
 
 class Test:
     """One test: name ("07", "split/02"), kind ("query" or "split"), how it
@@ -179,7 +181,7 @@ def foreign_files(out, own):
     """Files under out that make-tests did not write (sorted)."""
     found = []
     for root, dirs, names in os.walk(out):
-        dirs[:] = [d for d in dirs if not d.startswith(STAGING)]
+        dirs[:] = [d for d in dirs if not d.startswith(set_swap.OLD_STAGING)]
         for n in names:
             rel = os.path.relpath(os.path.join(root, n), out)
             if own is None or rel not in own:
@@ -207,6 +209,13 @@ def listing_line(t, caught=()):
     """The line of tests.txt on t: its name, how it was made and, once the
     wrong solutions have been judged, the ones it catches."""
     return f"{t.name}: {t.how}" + (f"; catches {', '.join(caught)}" if caught else "") + "\n"
+
+
+def script_line(t):
+    """t's line of the generation script: gen FAMILY SEED N Q > NAME, "-" for
+    a size that gen picks itself."""
+    args = list(t.gen_args) + ["-"] * (4 - len(t.gen_args))
+    return f"gen {' '.join(args)} > {t.name}\n"
 
 
 def write_test(t, put, listing, log):
@@ -247,29 +256,30 @@ def prepare(bin_dir, t):
 
 def build(out, tests, bin_dir, old_own, log, jobs=1):
     """Makes, checks and writes every test; returns the tests.  The setter's
-    tests are read and validated first, and the folders of the set made, so
-    that a bad test or a file in the way stops the build before the long
-    part."""
+    tests are read and validated first, so that a bad test stops the build
+    before the long part.  The set is made whole in a staging folder beside
+    out and swapped in by one rename (set_swap), with the files of out that
+    make-tests did not write (old_own says which it did) linked into it."""
     for t in tests:
         if t.added:
             t.data = t.make()
             validate(bin_dir, t)
-    files.mkdirs(out)
-    for sub in sorted({os.path.dirname(t.name) for t in tests} - {""}):
-        files.mkdirs(os.path.join(out, sub))
-    try:
-        stage = tempfile.mkdtemp(prefix=STAGING, dir=out)
-    except OSError as e:
-        raise ToolError(f"cannot make a staging folder in {out}: {e.strerror}")
-    try:
+    kept = foreign_files(out, old_own) if os.path.isdir(out) else []
+    for rel in kept:
+        if rel in {os.path.dirname(t.name) for t in tests}:
+            raise ToolError(f"{os.path.join(out, rel)} is in the way of the set's folder {rel}/")
+    set_swap.clean_stale(out, log)
+    with set_swap.Staging(out) as stage:
         written = {}
 
         def put(rel, data):
-            path = os.path.join(stage, rel)
+            path = os.path.join(stage.new, rel)
             files.mkdirs(os.path.dirname(path))
             files.write(path, data, shown=os.path.join(out, rel))
             written[rel] = hashlib.sha256(data).hexdigest()
 
+        for sub in sorted({os.path.dirname(t.name) for t in tests} - {""}):
+            files.mkdirs(os.path.join(stage.new, sub))
         listing = []
         # Tests are made jobs at a time and written in order, so the first
         # failing test in order is the one reported.
@@ -278,22 +288,20 @@ def build(out, tests, bin_dir, old_own, log, jobs=1):
                 for t in pool.map(lambda t: prepare(bin_dir, t), tests[i:i + jobs]):
                     write_test(t, put, listing, log)
         put(LISTING, "".join(listing).encode())
-        for rel in sorted(written):
-            target = os.path.join(out, rel)
-            files.mkdirs(os.path.dirname(target))
-            try:
-                os.replace(os.path.join(stage, rel), target)
-            except OSError as e:
-                raise ToolError(f"cannot move {rel} into {out}: {e.strerror}")
-        for rel in sorted(old_own - set(written) - {MANIFEST}):
-            try:
-                os.unlink(os.path.join(out, rel))
-            except FileNotFoundError:
-                pass
-            except OSError as e:
-                raise ToolError(f"cannot remove the stale {os.path.join(out, rel)}: {e.strerror}")
+        put(SCRIPT, "".join(script_line(t) for t in tests if t.gen_args).encode())
         manifest = "".join(f"{written[rel]}  {rel}\n" for rel in sorted(written))
-        files.replace(os.path.join(out, MANIFEST), manifest.encode())
-    finally:
-        shutil.rmtree(stage, ignore_errors=True)
+        files.write(os.path.join(stage.new, MANIFEST), manifest.encode(), shown=os.path.join(out, MANIFEST))
+        stage.keep([rel for rel in kept if rel not in written and rel != MANIFEST])
+        stage.swap()
     return tests
+
+
+def carriage_return(path):
+    """The first line of the file at path that holds a CR, or 0."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return 0
+    at = data.find(b"\r")
+    return data[:at].count(b"\n") + 1 if at >= 0 else 0
