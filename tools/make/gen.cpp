@@ -21,6 +21,7 @@
 #include "contract.h"
 #include "gen_edges.h"
 #include "gen_log.h"
+#include "gen_split.h"
 
 namespace {
 
@@ -480,6 +481,7 @@ struct family_entry {
   const char* about;
   int min_q;
   log_ptr (*make)(rng&, const sizes&);
+  int max_n = contract::max_n;  // the largest N (shuffle_split's families take fewer)
 };
 
 const family_entry families[] = {
@@ -516,6 +518,12 @@ const family_entry families[] = {
      edge_k_family},
     {"block-counts", "one component's count inside one block of 8000 from 1 to 8000, k at the block's edges", 0,
      block_counts_family},
+    {"split-small", "shuffle_split: n 0..12, values from 1..4 distinct ones (Q: how many)", 1,
+     split_small_family, max_split_n},
+    {"split-bound", "shuffle_split: n 5..12, one value's count at the bound of the split rule, one below or one over it", 1,
+     split_bound_family, max_split_n},
+    {"split-medium", "shuffle_split: n 13..2000, each value about twice", 1,
+     split_medium_family, max_split_n},
 };
 
 const char usage_text[] =
@@ -527,13 +535,16 @@ const char help_text[] =
     "Writes one test of the query programs to standard output: the log of the\n"
     "family FAMILY drawn with SEED, the same bytes on every machine.  Every\n"
     "family but small-badk writes a test within the input contract (see\n"
-    "validate) for every N, Q and seed it accepts.\n"
+    "validate) for every N, Q and seed it accepts.  The split-* families\n"
+    "write tests of shuffle_split instead: N is the array's length (up to\n"
+    "200222), Q the number of distinct values.\n"
     "\n"
     "  FAMILY        one of the names that --list prints\n"
     "  SEED          a decimal number below 2^64\n"
     "  N             the number of vertices, 1..500555 (\"-\": the family's default)\n"
     "  Q             the number of operations, 0..500554, at least 1 for\n"
-    "                small-badk (\"-\": the family's default)\n"
+    "                small-badk and the split-* families (\"-\": the family's\n"
+    "                default)\n"
     "  --list        print the family names, one a line\n"
     "  --long        with --list: each name followed by what the family writes\n"
     "  -h, --help    print this help and exit\n"
@@ -587,7 +598,8 @@ int main(int argc, char** argv) {
   sizes s;
   s.seed = seed;
   if (argc > 3 && std::strcmp(argv[3], "-") != 0) {
-    if (!parse_decimal(argv[3], max_n, v) || v < 1) return usage("N must be 1.." + std::to_string(max_n) + " or -");
+    if (!parse_decimal(argv[3], chosen->max_n, v) || v < 1)
+      return usage("N must be 1.." + std::to_string(chosen->max_n) + " or - for " + family);
     s.n = static_cast<int>(v), s.has_n = true;
   }
   if (argc > 4 && std::strcmp(argv[4], "-") != 0) {
