@@ -93,7 +93,7 @@ SPLIT_ROWS = [
      _array([1, 1, 2, 3, 4])),
     ("n = 7, one value 5 times", "answer -1: one copy over the bound of 4",
      _array([1, 1, 1, 1, 1, 2, 3])),
-    ("n = 7, one value 4 times", "a value at the bound of 4 (it cannot be the shared one); "
+    ("n = 7, one value 4 times", "a value at the bound of 4, which cannot be the shared one; "
      "passes in the 43rd attempt", _array([1, 1, 1, 1, 2, 3, 4])),
     ("n = 8, two values 4 times each", "answer -1: every value at the bound of 4",
      _array([1, 1, 1, 1, 2, 2, 2, 2])),
