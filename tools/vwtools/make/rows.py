@@ -15,8 +15,6 @@ SPLIT_QUICK rows make the quick set; the first two are the package's samples.
 QUERY_ROWS = [
     ("small 1", "brute", ""), ("small 2", "brute", ""), ("small 3", "brute", ""),
     ("small 4", "brute", ""),
-    ("small 5 1 0", "brute", "the smallest test: one vertex, no operation, no output"),
-    ("small 6 500555 40", "brute", "the largest n in a tiny log: vertex numbers up to 500555"),
     ("medium 1", "brute", ""), ("medium 2", "brute", ""),
     ("random 1 2000 2000", "brute", ""), ("branches 1 2000 2000", "brute", ""),
     ("chain 1 2000 2000", "brute", ""), ("merge-chain 1 2000 2000", "brute", ""),
@@ -24,6 +22,8 @@ QUERY_ROWS = [
     ("rejoin 1 300 900", "brute", ""), ("scan 1 20000 2000", "brute", ""),
     ("dead-ends 1 2000 2000", "brute", ""),
     ("join-path 1 2000 2000", "brute", ""), ("interleave 1 2048 3000", "brute", ""),
+    ("small 5 1 0", "brute", "the smallest test: one vertex, no operation, no output"),
+    ("small 6 500555 40", "brute", "the largest n in a tiny log: vertex numbers up to 500555"),
     ("edge-codes 1", "brute",
      "return codes over all 32 bits, among them 257, 258, 65537 and -255, whose low 8 or 16 "
      "bits read 1 or 2, and INT_MIN + 1; group at its ends"),
