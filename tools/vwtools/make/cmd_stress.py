@@ -279,7 +279,7 @@ def main(here):
     p = arguments()
     a = p.parse_args()
     try:
-        bin_dir = find_bin(a.bin, here, ["gen", "brute", "check"])
+        bin_dir = find_bin(a.bin, here, ["gen", "brute"])
     except ToolError as e:
         p.error(str(e))
     given = [solutions.resolve(p, path, a.task) for path in a.solution]
@@ -287,6 +287,8 @@ def main(here):
     if not programs:
         p.error("no program to test")
     tasks = {x.task for x in programs}
+    if "split" in tasks and not executable(os.path.join(bin_dir, "check")):
+        p.error(f"{bin_dir} has no check, which judges the split solutions; build first")
     families = a.families or ("all" if given else DEFAULT_FAMILIES)
     entries = parse_entries(p, families, gen_families(bin_dir, None), a.cases, tasks, bool(given))
     tests = []
