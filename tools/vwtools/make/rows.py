@@ -42,6 +42,8 @@ QUERY_ROWS = [
     ("blocks 1", "full", ""), ("blocks 2 500555 100000", "full", ""), ("rejoin 1", "full", ""),
     ("scan 1", "full", ""), ("dead-ends 1", "full", ""),
     ("join-path 1", "full", ""), ("interleave 1", "full", ""),
+    ("scan 2 500555 500554", "full",
+     "answer slots past 2^18, up to 500491: almost every operation a query"),
     ("edge-codes 3 500555 500554", "full",
      "return codes over all 32 bits at full size: answer slots, vertex numbers and return "
      "targets up to their largest values"),
