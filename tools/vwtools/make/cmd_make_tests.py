@@ -5,7 +5,9 @@ every family of gen that keeps the input contract with fixed seeds, small
 to full size, then the setter's own tests of --add) and the shuffle_split
 tests as DIR/split/NN.in and .ans.  Every input is checked by the
 validator; every answer is made by one query program and checked against
-every other one, and against brute where brute can replay the test.
+every other one, and against brute where brute can replay the test; every
+split answer is judged by check, so a -1 stands only where check's rule
+proves that the array has no split.
 DIR/tests.txt says how each test was made; DIR/SHA256SUMS holds the SHA-256
 of every file make-tests wrote, so that a rebuild elsewhere can be checked
 byte for byte (sha256sum -c SHA256SUMS).
