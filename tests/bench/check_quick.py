@@ -44,8 +44,8 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
                             "block_sweep_plain") if os.access(os.path.join(bin_dir, p), os.X_OK)]
     rows = {line.split("|")[1].strip(): line for line in report.splitlines() if line.startswith("| ")}
     for fam in families:
-        if fam in ("small", "small-badk", "medium"):
-            continue
+        if fam in ("small", "small-badk", "medium") or fam.startswith("split-"):
+            continue  # too small to time, or shuffle_split's task
         row = rows.get(fam)
         # Each timed program: "seconds (ratio, MiB)".
         if row is None or row.count(", ") < len(programs):

@@ -33,6 +33,8 @@ for f in $families; do
     read -r n q <<<"$size"
     "$bin/gen" "$f" 3 $n $q >"$tmp/s" || fail "gen $f 3 $size exits with $?"
     read -r hn hq _ <"$tmp/s"
+    # A split-* family's Q is its number of distinct values, not in the header.
+    [[ "$f" == split-* ]] && hq=$q
     { [ "$n" = - ] || [ "$hn" = "$n" ]; } && { [ "$q" = - ] || [ "$hq" = "$q" ]; } ||
       fail "gen $f 3 $size writes the header $hn $hq"
   done

@@ -3,7 +3,8 @@
 # too) must write tests that pass the validator in its strict layout, which
 # also checks every field: at the family's default size and at the edge
 # sizes (one vertex, no operation, one operation, a few more, the block
-# borders, the largest n), on several seeds.  small-badk, which mixes in
+# borders, the largest n), on several seeds; the split-* families as tests
+# of shuffle_split.  small-badk, which mixes in
 # k < 1, must fail on a k field and on nothing before it.
 # usage: check_families.sh BIN_DIR
 set -u
@@ -15,15 +16,21 @@ families=$("$bin/gen" --list) || { echo "FAIL gen --list exits with $?"; exit 1;
 # seed only.
 edge_sizes=("1 0" "1 1" "1 2" "1 3" "1 1000" "2 1" "2 2" "3 7" "7999 300" "8000 300" "8001 300" "500555 1" "500555 100")
 full_sizes=("- -" "1 -" "- 1")
+# The split-* families write shuffle_split's tests: N is the array's length,
+# up to 200222, Q the number of distinct values, at least 1.
+split_sizes=("1 1" "2 1" "4 2" "5 1" "5 2" "5 5" "12 3" "200222 1" "200222 200222")
 for family in $families; do
+  task=query
+  [[ "$family" == split-* ]] && task=split
   for seed in 1 2 3 4 5; do
     sizes=("${edge_sizes[@]}")
+    [ $task = split ] && sizes=("${split_sizes[@]}")
     [ $seed -gt 1 ] || sizes+=("${full_sizes[@]}")
     for size in "${sizes[@]}"; do
       read -r n q <<<"$size"
       [ "$family" = small-badk ] && [ "$q" = 0 ] && continue  # a usage error (check_gen.sh)
       count=$((count + 1))
-      msg=$("$bin/gen" "$family" "$seed" "$n" "$q" | "$bin/validate" --strict query 2>&1)
+      msg=$("$bin/gen" "$family" "$seed" "$n" "$q" | "$bin/validate" --strict $task 2>&1)
       status=$?
       if [ "$family" = small-badk ]; then
         [ $status -eq 1 ] && [[ "$msg" == *"field k"*"is below 1"* ]] && continue

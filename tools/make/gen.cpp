@@ -5,7 +5,9 @@
 // splitmix64 stream with its own bounded draw, so every machine and compiler
 // writes the same test.  Every family except small-badk keeps to the input
 // contract of the query programs (contract.h) for every N, Q and seed it
-// accepts; small-badk breaks it on purpose, through k < 1 only.
+// accepts; small-badk breaks it on purpose, through k < 1 only.  The
+// generator and the log builder are in gen_log.h, the families aimed at the
+// ends of every stored range in gen_edges.h.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -17,135 +19,13 @@
 
 #include "cli.h"
 #include "contract.h"
+#include "gen_edges.h"
+#include "gen_log.h"
+#include "gen_split.h"
 
 namespace {
 
-using contract::max_j;
-using contract::max_n;
-using contract::max_q;
-
-// splitmix64 with an unbiased draw from a closed range.
-struct rng {
-  std::uint64_t state;
-
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-
-  // Uniform in [lo, hi] (lo <= hi): draws at or above the largest multiple
-  // of the span are thrown away so that every value is equally likely.
-  long long range(long long lo, long long hi) {
-    std::uint64_t span = std::uint64_t(hi) - std::uint64_t(lo) + 1;
-    if (span == 0) return static_cast<long long>(next());
-    std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
-    std::uint64_t x;
-    do x = next();
-    while (x >= limit);
-    return static_cast<long long>(std::uint64_t(lo) + x % span);
-  }
-
-  int vertex(int n) { return static_cast<int>(range(1, n)); }
-
-  // True with probability num/den.
-  bool chance(int num, int den) { return range(0, den - 1) < num; }
-
-  // 1 .. limit, each power of two of scale about equally likely, so that
-  // small and large values both turn up.
-  long long log_uniform(long long limit) {
-    if (limit <= 1) return 1;
-    int bits = 0;
-    while ((1LL << bits) < limit) bits++;
-    long long top = 1LL << range(0, bits);
-    return range(1, top < limit ? top : limit);
-  }
-
-  template <class T>
-  void shuffle(std::vector<T>& v) {
-    for (std::size_t i = v.size(); i > 1; i--) {
-      std::size_t j = static_cast<std::size_t>(range(0, static_cast<long long>(i) - 1));
-      std::swap(v[i - 1], v[j]);
-    }
-  }
-};
-
-// The whole test is built in memory and written with one fwrite.
-struct writer {
-  std::string buf;
-
-  void num(long long v) {
-    char tmp[24];
-    int len = 0;
-    unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    do tmp[len++] = static_cast<char>('0' + u % 10);
-    while ((u /= 10) != 0);
-    if (v < 0) buf += '-';
-    while (len > 0) buf += tmp[--len];
-  }
-  void line(long long a, long long b, long long c) {
-    num(a), buf += ' ', num(b), buf += ' ', num(c), buf += '\n';
-  }
-  void line(long long a, long long b) { num(a), buf += ' ', num(b), buf += '\n'; }
-};
-
-// Requested sizes; 0 means "the family's default".
-struct sizes {
-  int n = 0, q = 0;
-  bool has_n = false, has_q = false;
-  std::uint64_t seed = 0;  // SEED as given (merge-chain reads its parity)
-};
-
-// One log under construction, written as it is made.  The indices of the
-// queries and returns so far let later returns aim at them on purpose.
-struct log_builder {
-  int n, q;
-  writer out;
-  int joins = 0;
-  std::vector<int> queries, returns;
-
-  log_builder(int n_, int q_, int group) : n(n_), q(q_) {
-    out.buf.reserve(static_cast<std::size_t>(q_) * 16 + 32);
-    out.line(n, q, group);
-  }
-  // Index of the operation written next (operations count from 1).
-  int next() const { return static_cast<int>(queries.size() + returns.size()) + joins + 1; }
-  bool full() const { return next() > q; }
-
-  void add_query(int x, long long k) {
-    queries.push_back(next());
-    out.line(1, x, k);
-  }
-  void add_join(int x, int y) {
-    joins++;
-    out.line(2, x, y);
-  }
-  void add_return(long long code, int j) {
-    returns.push_back(next());
-    out.line(code, j);
-  }
-};
-
-using log_ptr = std::unique_ptr<log_builder>;
-
-// Any code other than 1 and 2 is a return.  0 and 3 are the usual ones; the
-// rest make sure that every other value reads exactly one number as well.
-long long return_code(rng& r) {
-  static const long long codes[] = {4, -1, -7, 5, 100, INT_MIN, INT_MAX, -2};
-  if (r.chance(3, 4)) return r.chance(1, 2) ? 0 : 3;
-  return codes[r.range(0, sizeof codes / sizeof codes[0] - 1)];
-}
-
-// A return target that no earlier operation has written: selects node 0.
-int unwritten_target(rng& r, int i, int q) {
-  switch (r.range(0, 3)) {
-    case 0: return i;
-    case 1: return static_cast<int>(r.range(i, q > i ? q : i));
-    case 2: return max_j;
-    default: return static_cast<int>(r.range(i, max_j));
-  }
-}
+using namespace gen_log;
 
 // ---------------------------------------------------------------- small ---
 
@@ -601,6 +481,7 @@ struct family_entry {
   const char* about;
   int min_q;
   log_ptr (*make)(rng&, const sizes&);
+  int max_n = contract::max_n;  // the largest N (shuffle_split's families take fewer)
 };
 
 const family_entry families[] = {
@@ -631,6 +512,18 @@ const family_entry families[] = {
      join_path_family},
     {"interleave", "2^18 vertices merged level by level down one chain, each join of two interleaved components, then queries", 0,
      interleave_family},
+    {"edge-codes", "returns whose codes cover all 32 bits (low 8 or 16 bits reading 1 or 2 among them), group at its ends", 0,
+     edge_codes_family},
+    {"edge-k", "components of sizes near powers of two, k from 1 to 2^31 - 1: the size, one more, 2^b plus a rank", 0,
+     edge_k_family},
+    {"block-counts", "one component's count inside one block of 8000 from 1 to 8000, k at the block's edges", 0,
+     block_counts_family},
+    {"split-small", "shuffle_split: n 0..12, values from 1..4 distinct ones (Q: how many)", 1,
+     split_small_family, max_split_n},
+    {"split-bound", "shuffle_split: n 5..12, one value's count at the bound of the split rule, one below or one over it", 1,
+     split_bound_family, max_split_n},
+    {"split-medium", "shuffle_split: n 13..2000, each value about twice", 1,
+     split_medium_family, max_split_n},
 };
 
 const char usage_text[] =
@@ -642,13 +535,16 @@ const char help_text[] =
     "Writes one test of the query programs to standard output: the log of the\n"
     "family FAMILY drawn with SEED, the same bytes on every machine.  Every\n"
     "family but small-badk writes a test within the input contract (see\n"
-    "validate) for every N, Q and seed it accepts.\n"
+    "validate) for every N, Q and seed it accepts.  The split-* families\n"
+    "write tests of shuffle_split instead: N is the array's length (up to\n"
+    "200222), Q the number of distinct values.\n"
     "\n"
     "  FAMILY        one of the names that --list prints\n"
     "  SEED          a decimal number below 2^64\n"
     "  N             the number of vertices, 1..500555 (\"-\": the family's default)\n"
     "  Q             the number of operations, 0..500554, at least 1 for\n"
-    "                small-badk (\"-\": the family's default)\n"
+    "                small-badk and the split-* families (\"-\": the family's\n"
+    "                default)\n"
     "  --list        print the family names, one a line\n"
     "  --long        with --list: each name followed by what the family writes\n"
     "  -h, --help    print this help and exit\n"
@@ -703,7 +599,8 @@ int main(int argc, char** argv) {
   sizes s;
   s.seed = seed;
   if (argc > 3 && std::strcmp(argv[3], "-") != 0) {
-    if (!parse_decimal(argv[3], max_n, v) || v < 1) return usage("N must be 1.." + std::to_string(max_n) + " or -");
+    if (!parse_decimal(argv[3], chosen->max_n, v) || v < 1)
+      return usage("N must be 1.." + std::to_string(chosen->max_n) + " or - for " + family);
     s.n = static_cast<int>(v), s.has_n = true;
   }
   if (argc > 4 && std::strcmp(argv[4], "-") != 0) {

@@ -31,7 +31,7 @@ def replace(path, data):
         raise ToolError(f"cannot write {path}: {e.strerror}")
     try:
         with os.fdopen(fd, "wb") as f:
-            os.fchmod(fd, 0o666 & ~_umask())
+            os.fchmod(fd, 0o666 & ~umask())
             f.write(data)
             f.flush()
             os.fsync(f.fileno())
@@ -44,7 +44,7 @@ def replace(path, data):
         raise ToolError(f"cannot write {path}: {e.strerror}")
 
 
-def _umask():
+def umask():
     mask = os.umask(0)
     os.umask(mask)
     return mask

@@ -5,7 +5,9 @@ every family of gen that keeps the input contract with fixed seeds, small
 to full size, then the setter's own tests of --add) and the shuffle_split
 tests as DIR/split/NN.in and .ans.  Every input is checked by the
 validator; every answer is made by one query program and checked against
-every other one, and against brute where brute can replay the test.
+every other one, and against brute where brute can replay the test; every
+split answer is judged by check, so a -1 stands only where check's rule
+proves that the array has no split.
 DIR/tests.txt says how each test was made; DIR/SHA256SUMS holds the SHA-256
 of every file make-tests wrote, so that a rebuild elsewhere can be checked
 byte for byte (sha256sum -c SHA256SUMS).
@@ -15,9 +17,16 @@ open format (legacy-icpc), PKG/versionwalks/ and PKG/tworings/ with a .zip
 of each, from the programs' bundles and the validator sources of the build
 tree, with every submission judged into the folder of its verdict.
 
-DIR may hold only what an earlier make-tests wrote there (unless --force);
-the files of the earlier set that the new one lacks are removed, and a
-build that fails leaves the earlier set as it was.
+DIR/script.txt is the generation script: one line per test that gen made,
+`gen FAMILY SEED N Q > NN` ("-" for a size gen picks), from which a system
+of the testlib conventions rebuilds those tests itself.  A setter's test
+with CR LF line ends is refused, as check-package refuses one in a package.
+
+DIR may hold only what an earlier make-tests wrote there (unless --force).
+The new set is made beside DIR and swapped in for the old one by one
+rename, so that a judge reading DIR meanwhile sees one set or the other,
+never a mix; a build that fails leaves the earlier set as it was, and the
+staging folder of a make-tests that was killed is removed by the next.
 
 Exit status: 0 done, 1 a test is invalid or the programs fail or disagree on
 it, 2 usage error (nothing written), 3 make-tests could not do its work (a
@@ -33,7 +42,7 @@ from . import testset
 from .families import gen_families
 
 PROG = "make-tests"
-NEEDED = ["gen", "brute", "validate", "shuffle_split"] + list(QUERY_PROGRAMS)
+NEEDED = ["gen", "brute", "validate", "check", "shuffle_split"] + list(QUERY_PROGRAMS)
 
 
 def arguments():
@@ -113,6 +122,10 @@ def main(here, source_dir, package):
     for path in added + a.add_split:
         if not os.path.isfile(path) or not os.access(path, os.R_OK):
             p.error(f"cannot read the test {path}")
+        crlf = testset.carriage_return(path)
+        if crlf:
+            p.error(f"{path}: carriage return on line {crlf}; tests take LF line ends only, as "
+                    f"check-package requires of a package (convert it: sed -i 's/\\r$//' {path})")
     if a.wrong and not a.package:
         p.error("--wrong needs --package")
     try:

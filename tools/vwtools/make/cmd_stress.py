@@ -1,6 +1,9 @@
 """stress: runs many seeded tests through brute and through every query
 program that is built, and stops at the first test on which some program
 prints other bytes than brute, exits with a status other than 0 or hangs.
+With --solution it tests a setter's own programs instead, of either task: a
+query solution against brute, a split solution judged by check (whose exact
+rule decides where -1 is right), on every family of gen of its task.
 
 Each test is `gen FAMILY SEED N Q`, numbered in the order of --families,
 seeds counting up from --first-seed within each family.  Tests run in
@@ -11,14 +14,17 @@ files); only a failing test is written, into --keep.
 """
 import concurrent.futures
 import os
+import shutil
 import sys
+import tempfile
 import threading
 
 from .. import cli, files
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, executable, find_bin, run
-from .families import (MAX_N, MAX_Q, BRUTE_CELLS, gen_families,
-                       small_size, brute_can_replay)
+from . import solutions, split_check
+from .families import (MAX_N, MAX_Q, BRUTE_CELLS, OUTSIDE_CONTRACT, gen_families,
+                       small_size, brute_can_replay, task_of_family)
 
 PROG = "stress"
 DEFAULT_FAMILIES = "small,small-badk,medium,blocks"
@@ -37,14 +43,24 @@ def arguments():
                    "family N/100 (at least 1) unless the entry gives its own count")
     p.add_argument("--first-seed", metavar="S", type=cli.count(0, 2**64 - 1), default=1,
                    help="first seed of every family (default 1)")
-    p.add_argument("--families", metavar="LIST", default=DEFAULT_FAMILIES,
+    p.add_argument("--families", metavar="LIST",
                    help="comma-separated FAMILY[:COUNT[:N[:Q]]] entries (default "
-                   f"{DEFAULT_FAMILIES}); 'all' stands for every family of gen --list. "
+                   f"{DEFAULT_FAMILIES}; with --solution every family of gen of the "
+                   "solutions' tasks within the input contract); 'all' stands for every "
+                   "family of gen --list of the tasks tested. "
                    "A size not given is the family's small size for brute; N is 1.."
                    f"{MAX_N}, Q 0..{MAX_Q}, (N+1)(Q+1) at most 2^28 for brute")
     p.add_argument("--programs", metavar="LIST",
                    help="comma-separated query programs to test (default: every one that is "
                    "built of " + ", ".join(QUERY_PROGRAMS) + ")")
+    p.add_argument("--solution", metavar="PROG_OR_CPP", action="append", default=[],
+                   help="a setter's solution to test instead of the built programs "
+                   "(repeatable): an executable, or a C++ source that stress compiles with "
+                   f"{' '.join(solutions.COMPILE)}; its task follows from its name "
+                   "(shuffle_split* is split; treap_walk*, sets_walk*, block_sweep* are "
+                   "query), else from --task")
+    p.add_argument("--task", choices=("query", "split"),
+                   help="the task of the --solution programs whose name does not tell")
     p.add_argument("--keep", metavar="DIR", default="stress-failures",
                    help="where the failing test is kept (default ./stress-failures)")
     p.add_argument("--jobs", metavar="N", type=cli.count(1), default=os.cpu_count() or 4,
@@ -55,19 +71,27 @@ def arguments():
     return p
 
 
-def parse_entries(p, text, families, cases):
+def parse_entries(p, text, families, cases, tasks, setters):
     """The test table: one (family, count, n, q, default) per entry; n or q
     None keeps gen's default, default marks stress's default size.  Every
-    name and size is checked here."""
+    name and size is checked here.  families holds every family of gen; only
+    those of tasks (the tasks of the programs tested) are run, and for
+    setters' solutions none outside the input contract unless named."""
+    def in_play(fam):
+        return task_of_family(fam) in tasks and not (setters and fam in OUTSIDE_CONTRACT)
+
     entries = []
     for e in text.split(","):
         parts = e.split(":")
         if len(parts) > 4 or not parts[0]:
             p.error(f"--families: '{e}' is not FAMILY[:COUNT[:N[:Q]]]")
         name = parts[0]
-        names = families if name == "all" else [name]
+        names = [f for f in families if in_play(f)] if name == "all" else [name]
         if name != "all" and name not in families:
             p.error(f"--families: gen has no family '{name}' (it has {', '.join(families)})")
+        if name != "all" and task_of_family(name) not in tasks:
+            p.error(f"--families: {name} is a family of the {task_of_family(name)} task, and no "
+                    "program of that task is tested")
         fields = []
         for what, text_v, lo, hi in zip(("COUNT", "N", "Q"), parts[1:], (0, 1, 0),
                                          (None, MAX_N, MAX_Q)):
@@ -87,8 +111,9 @@ def parse_entries(p, text, families, cases):
 
 
 def entry(p, text, fam, count, n, q, cases):
+    split = task_of_family(fam) == "split"
     if count is None:
-        count = cases if fam in ("small", "small-badk") else cases // (10 if fam == "medium" else 100)
+        count = cases if fam in ("small", "small-badk") else cases // (10 if fam == "medium" or split else 100)
         if cases > 0:
             count = max(count, 1)
     size, generic = small_size(fam)
@@ -99,7 +124,7 @@ def entry(p, text, fam, count, n, q, cases):
     if size is not None:
         n = size[0] if n is None else n
         q = size[1] if q is None else q
-    if n is not None and q is not None and not brute_can_replay(n, q):
+    if not split and n is not None and q is not None and not brute_can_replay(n, q):
         p.error(f"--families: '{text}': N = {n}, Q = {q} is too large for brute "
                 f"((N+1)(Q+1) above {BRUTE_CELLS})")
     return fam, count, n, q, default
@@ -114,8 +139,18 @@ def described(fam, count, n, q, default):
     return f"{fam} {count} at {size}" + (" (stress's default size)" if default else "")
 
 
-def choose_programs(p, bin_dir, text):
+def choose_programs(p, bin_dir, text, setters):
+    """The built query programs to test, as solutions.Program rows: those of
+    --programs, else all that are built (none when setters' solutions are
+    given without --programs)."""
     built = [x for x in QUERY_PROGRAMS if executable(os.path.join(bin_dir, x))]
+    if text is None and setters:
+        return []
+    return [solutions.Program(x, os.path.join(bin_dir, x), "query")
+            for x in _chosen(p, bin_dir, text, built)]
+
+
+def _chosen(p, bin_dir, text, built):
     if text is None:
         if not built:
             p.error(f"no query program is built in {bin_dir}")
@@ -157,6 +192,7 @@ def first_difference(want, got):
 class Test:
     def __init__(self, idx, fam, seed, n, q):
         self.idx, self.fam, self.seed, self.n, self.q = idx, fam, seed, n, q
+        self.task = task_of_family(fam)
         sizes = [] if n is None and q is None else ["-" if v is None else str(v) for v in (n, q)]
         self.args = [fam, str(seed)] + sizes
         self.report = []
@@ -174,19 +210,26 @@ def run_test(t, bin_dir, programs, timeout):
         raise ToolError(f"{t.gen_line()} made no test ({g.why() if not g.ok else 'no output'}): "
                         f"{g.err_head()}")
     t.input = g.out
-    b = run([os.path.join(bin_dir, "brute")], t.input)
-    if not b.ok:
-        raise ToolError(f"brute rejected {t.gen_line()} ({b.why()}): {b.err_head()}")
-    t.outputs["brute"] = b
+    if t.task == "query":
+        b = run([os.path.join(bin_dir, "brute")], t.input)
+        if not b.ok:
+            raise ToolError(f"brute rejected {t.gen_line()} ({b.why()}): {b.err_head()}")
+        t.outputs["brute"] = b
     for x in programs:
-        r = run([os.path.join(bin_dir, x)], t.input, timeout or None)
-        t.outputs[x] = r
+        if x.task != t.task:
+            continue
+        r = run([x.path], t.input, timeout or None)
+        t.outputs[x.name] = r
         if r.hung:
-            t.report.append(f"{x}: still running after {timeout} s, stopped")
+            t.report.append(f"{x.name}: still running after {timeout} s, stopped")
         elif not r.ok:
-            t.report.append(f"{x}: {r.why()}")
+            t.report.append(f"{x.name}: {r.why()}")
+        elif t.task == "split":
+            accepted, reason = split_check.judge(bin_dir, t.input, r.out)
+            if not accepted:
+                t.report.append(f"{x.name}: check says {reason}")
         elif r.out != b.out:
-            t.report.append(f"{x}: {first_difference(b.out, r.out)}")
+            t.report.append(f"{x.name}: {first_difference(b.out, r.out)}")
     return t
 
 
@@ -249,28 +292,45 @@ def main(here):
         bin_dir = find_bin(a.bin, here, ["gen", "brute"])
     except ToolError as e:
         p.error(str(e))
-    programs = choose_programs(p, bin_dir, a.programs)
-    entries = parse_entries(p, a.families, gen_families(bin_dir), a.cases)
+    given = [solutions.resolve(p, path, a.task) for path in a.solution]
+    programs = choose_programs(p, bin_dir, a.programs, given) + given
+    if not programs:
+        p.error("no program to test")
+    tasks = {x.task for x in programs}
+    if "split" in tasks and not executable(os.path.join(bin_dir, "check")):
+        p.error(f"{bin_dir} has no check, which judges the split solutions; build first")
+    families = a.families or ("all" if given else DEFAULT_FAMILIES)
+    entries = parse_entries(p, families, gen_families(bin_dir, None), a.cases, tasks, bool(given))
     tests = []
     for fam, count, n, q, _ in entries:
         for s in range(a.first_seed, a.first_seed + count):
             tests.append(Test(len(tests), fam, s, n, q))
-    t = run_all(tests, bin_dir, programs, a.timeout, a.jobs)
+    work = tempfile.mkdtemp(prefix="stress.")
+    try:
+        solutions.compile_all(given, work)
+        t = run_all(tests, bin_dir, programs, a.timeout, a.jobs)
+        return report(t, tests, entries, programs, bin_dir, a.keep)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def report(t, tests, entries, programs, bin_dir, keep):
+    names = " ".join(x.name for x in programs)
     if t is None:
         summary = ", ".join(described(*e) for e in entries)
+        judges = " and ".join(sorted({"brute" if x.task == "query" else "check" for x in programs}))
         print(f"stress: {len(tests)} tests ({summary}), {len(programs)} program(s) "
-              f"({' '.join(programs)}) against brute, no difference")
+              f"({names}) against {judges}, no difference")
         return 0
     print(f"stress: test {t.idx + 1} of {len(tests)} fails: {t.gen_line()}")
     for line in t.report:
         print("  " + line)
-    differ = [x for x in programs if any(line.startswith(x + ":") for line in t.report)]
-    agree = [x for x in programs if x in t.outputs and x not in differ]
+    differ = [x for x in programs if any(line.startswith(x.name + ":") for line in t.report)]
+    agree = [x.name for x in programs if x.name in t.outputs and x not in differ]
     if agree:
-        print("  agree with brute: " + " ".join(agree))
+        print(("  agree with brute: " if t.task == "query" else "  accepted by check: ") + " ".join(agree))
     sys.stdout.flush()
-    name = keep_test(t, a.keep)
+    name = keep_test(t, keep)
     print(f"  kept in {name}.*")
-    print(f"  rerun: {bin_dir}/{t.gen_line()} | {bin_dir}/{differ[0]}")
+    print(f"  rerun: {bin_dir}/{t.gen_line()} | {differ[0].shown}")
     return cli.FOUND
-

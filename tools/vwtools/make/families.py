@@ -1,4 +1,5 @@
-"""gen's families and the sizes at which brute can check them.
+"""gen's families, the task of each, and the sizes at which brute can check
+them.
 
 The family names come from `gen --list` at run time, so a new family is
 covered without an edit here.  SMALL holds the size (N, Q) at which brute
@@ -30,6 +31,12 @@ SMALL = {
     "dead-ends": (2000, 2000),
     "join-path": (2000, 2000),
     "interleave": (2048, 3000),
+    "edge-codes": None,
+    "edge-k": (2000, 3000),
+    "block-counts": (9000, 3000),
+    "split-small": None,
+    "split-bound": None,
+    "split-medium": None,
 }
 GENERIC = (2000, 2000)
 
@@ -38,15 +45,24 @@ GENERIC = (2000, 2000)
 OUTSIDE_CONTRACT = {"small-badk"}
 
 
-def gen_families(bin_dir):
-    """The family names that gen lists, in its order."""
+# gen's families of shuffle_split's task; all the others are of the query task.
+SPLIT_PREFIX = "split-"
+
+
+def task_of_family(family):
+    return "split" if family.startswith(SPLIT_PREFIX) else "query"
+
+
+def gen_families(bin_dir, task="query"):
+    """The family names of task ("query", "split" or None for both) that gen
+    lists, in its order."""
     r = run([os.path.join(bin_dir, "gen"), "--list"])
     if not r.ok:
         raise ToolError(f"gen --list failed ({r.why()}): {r.err_head()}")
     names = [line.split()[0] for line in r.out.decode().splitlines() if line.strip()]
     if not names:
         raise ToolError("gen --list named no family")
-    return names
+    return [f for f in names if task is None or task_of_family(f) == task]
 
 
 def small_size(family):

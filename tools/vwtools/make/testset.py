@@ -3,11 +3,13 @@ answered, and how a folder is brought from its old set to the new one.
 
 A test set is a list of Test rows.  build() makes every input, validates it,
 answers it (a query test by every query program, and brute where it can
-replay the test; a split test by shuffle_split) and writes it into a staging
-folder inside the destination; only when the whole set is made are the files
-moved into place, the files of the previous set that the new one lacks
-removed and the manifest replaced.  So a failed build leaves the old set as
-it was, and a smaller set never leaves stale tests behind.
+replay the test; a split test by shuffle_split, its output judged by check,
+so a -1 stands only where check's rule proves that no split exists) and
+writes it into a staging folder beside the destination; only when the whole
+set is made is it swapped in for the old one by one rename (set_swap).  So
+a failed build leaves the old set as it was, a smaller set never leaves
+stale tests behind, and a judge reading the folder during a rebuild never
+pairs a new input with an old answer.
 
 The destination's manifest SHA256SUMS names the files make-tests wrote
 there; any other file is the setter's, never listed and never removed.
@@ -17,74 +19,40 @@ returns: each has its name, its kind, how it was made and its two files.
 import concurrent.futures
 import hashlib
 import os
-import shutil
-import tempfile
 
 from .. import files
 from ..cli import FOUND, USAGE, ToolError
 from .families import OUTSIDE_CONTRACT, brute_can_replay, small_size
+from . import set_swap, split_check
+from .rows import QUERY_ROWS, SPLIT_QUICK, SPLIT_ROWS
 from ..proc import QUERY_PROGRAMS, run
 
 MANIFEST = "SHA256SUMS"
 LISTING = "tests.txt"
-STAGING = ".make-tests."
-
-# The fixed query tests: gen arguments (FAMILY SEED [N Q]), and whether brute
-# checks the answer too ("brute") or the test is full size and left out of
-# the quick set ("full").
-QUERY_ROWS = [
-    ("small 1", "brute"), ("small 2", "brute"), ("small 3", "brute"), ("small 4", "brute"),
-    ("medium 1", "brute"), ("medium 2", "brute"),
-    ("random 1 2000 2000", "brute"), ("branches 1 2000 2000", "brute"),
-    ("chain 1 2000 2000", "brute"), ("merge-chain 1 2000 2000", "brute"),
-    ("merge-chain 2 2000 2000", "brute"), ("blocks 1 20000 2000", "brute"),
-    ("rejoin 1 300 900", "brute"), ("scan 1 20000 2000", "brute"),
-    ("dead-ends 1 2000 2000", "brute"),
-    ("random 2 62500 62500", "full"), ("random 1", "full"), ("branches 1", "full"),
-    ("chain 1", "full"), ("merge-chain 1", "full"), ("merge-chain 2", "full"),
-    ("blocks 1", "full"), ("blocks 2 500555 100000", "full"), ("rejoin 1", "full"),
-    ("scan 1", "full"), ("dead-ends 1", "full"),
-]
-
-
-def _values(header, values):
-    return (header + "\n" + values + "\n").encode()
-
-
-def _each_twice(count):
-    return " ".join(f"{i // 2}" for i in range(count))
-
-
-# shuffle_split tests whose first passing split comes within a few attempts,
-# so that their answers do not depend on the time budget.  The first four
-# make the quick set.
-SPLIT_ROWS = [
-    ("6 distinct values", lambda: _values("6 0 0", "1 2 3 4 5 6")),
-    ("two equal pairs, passes in the 26th attempt", lambda: _values("5 0 0", "1 2 3 2 3")),
-    ("the 32-bit extremes",
-     lambda: _values("7 5 -5", "-2147483648 2147483647 0 -1 1 2147483647 -2147483648")),
-    ("1000 values, each twice", lambda: _values("1000 0 0", _each_twice(1000))),
-    ("200222 distinct values",
-     lambda: _values("200222 1 2", " ".join(f"{i * 7919 % 200237}" for i in range(1, 200223)))),
-    ("200222 values, each twice", lambda: _values("200222 0 0", _each_twice(200222))),
-]
-SPLIT_QUICK = 4
-
+# The generation script: one line per test that gen made, the way systems of
+# the testlib conventions describe a set they build themselves.
+SCRIPT = "script.txt"
 
 class Test:
     """One test: name ("07", "split/02"), kind ("query" or "split"), how it
-    is described in tests.txt, a maker of its input, whether brute checks
-    it.  build() fills in data and answer."""
+    is described in tests.txt (with the edge it aims at in brackets, if
+    any), a maker of its input, whether brute checks it, and the gen
+    arguments that make it (None for a test not made by gen).  build()
+    fills in data and answer."""
 
-    def __init__(self, kind, how, make, brute=False, added=False):
+    def __init__(self, kind, how, make, brute=False, added=False, gen_args=None):
         self.kind, self.how, self.make, self.brute = kind, how, make, brute
-        self.added = added
+        self.added, self.gen_args = added, gen_args
         self.name = self.data = self.answer = None
 
 
-def gen_test(bin_dir, args, brute):
-    return Test("query", "gen " + " ".join(args),
-                lambda: generate(bin_dir, args), brute)
+def _with_note(how, note):
+    return f"{how} ({note})" if note else how
+
+
+def gen_test(bin_dir, args, brute, note=""):
+    return Test("query", _with_note("gen " + " ".join(args), note),
+                lambda: generate(bin_dir, args), brute, gen_args=args)
 
 
 def generate(bin_dir, args):
@@ -106,38 +74,40 @@ def read_input(path):
 
 
 def query_rows(families, quick, seeds):
-    """The gen rows of the set as (args, brute): the fixed rows, then a small
-    and a full row for every family of gen that keeps the contract and has
-    no row yet.  With seeds, each distinct (family, sizes) row is made once
-    per seed instead of with its fixed seed."""
-    rows = [(args.split(), check) for args, check in QUERY_ROWS]
-    covered = {args[0] for args, _ in rows}
+    """The gen rows of the set as (args, brute, note): the fixed rows, then a
+    small and a full row for every family of gen that keeps the contract and
+    has no row yet.  With seeds, each distinct (family, sizes) row is made
+    once per seed instead of with its fixed seed."""
+    rows = [(args.split(), check, note) for args, check, note in QUERY_ROWS]
+    covered = {args[0] for args, _, _ in rows}
     extra_small, extra_full = [], []
     for fam in families:
         if fam in covered or fam in OUTSIDE_CONTRACT:
             continue
         size, _ = small_size(fam)
-        extra_small.append(([fam, "1"] + ([str(v) for v in size] if size else []), "brute"))
-        extra_full.append(([fam, "1"], "full"))
+        extra_small.append(([fam, "1"] + ([str(v) for v in size] if size else []), "brute", ""))
+        extra_full.append(([fam, "1"], "full", ""))
     brute_rows = [r for r in rows if r[1] == "brute"] + extra_small
     full_rows = [r for r in rows if r[1] == "full"] + extra_full
     rows = brute_rows + ([] if quick else full_rows)
     if seeds:
         shapes = []
-        for args, check in rows:
-            shape = (args[0], tuple(args[2:]), check)
+        for args, check, note in rows:
+            shape = (args[0], tuple(args[2:]), check, note)
             if shape not in shapes:
                 shapes.append(shape)
-        rows = [([fam, str(s)] + list(sizes), check) for fam, sizes, check in shapes for s in seeds]
-    return [(args, check == "brute") for args, check in rows]
+        rows = [([fam, str(s)] + list(sizes), check, note) for fam, sizes, check, note in shapes
+                for s in seeds]
+    return [(args, check == "brute", note) for args, check, note in rows]
 
 
 def plan(bin_dir, families, sample, quick, seeds=None, added=(), added_split=()):
     """Every test of the set, in order; names are given by position."""
     queries = [Test("query", "samples/walkthrough.in (the walkthrough)", read_input(sample), True)]
-    queries += [gen_test(bin_dir, args, brute) for args, brute in query_rows(families, quick, seeds)]
+    queries += [gen_test(bin_dir, args, brute, note) for args, brute, note in query_rows(families, quick, seeds)]
     queries += [Test("query", f"added {p}", read_input(p), None, True) for p in added]
-    splits = [Test("split", how, make) for how, make in SPLIT_ROWS[:SPLIT_QUICK if quick else None]]
+    splits = [Test("split", _with_note(what, note), make)
+              for what, note, make in SPLIT_ROWS[:SPLIT_QUICK if quick else None]]
     splits += [Test("split", f"added {p}", read_input(p), added=True) for p in added_split]
     for i, t in enumerate(queries, 1):
         t.name = f"{i:02d}"
@@ -168,9 +138,14 @@ def answer(bin_dir, t):
         out = program("shuffle_split")
         if not out.strip():
             raise ToolError(f"{t.name} ({t.how}): shuffle_split printed nothing", FOUND)
+        accepted, reason = split_check.judge(bin_dir, t.data, out)
+        if accepted:
+            return out
         if out.strip() == b"-1":
-            raise ToolError(f"{t.name} ({t.how}): no split within the budget", FOUND)
-        return out
+            raise ToolError(f"{t.name} ({t.how}): a split exists, but shuffle_split's search did "
+                            f"not find one within its time budget and printed -1 (check: {reason}); "
+                            "such a test has no fixed answer", FOUND)
+        raise ToolError(f"{t.name} ({t.how}): check refuses shuffle_split's split: {reason}", FOUND)
     first = program(QUERY_PROGRAMS[0])
     others = list(QUERY_PROGRAMS[1:])
     brute = t.brute
@@ -206,7 +181,7 @@ def foreign_files(out, own):
     """Files under out that make-tests did not write (sorted)."""
     found = []
     for root, dirs, names in os.walk(out):
-        dirs[:] = [d for d in dirs if not d.startswith(STAGING)]
+        dirs[:] = [d for d in dirs if not d.startswith(set_swap.OLD_STAGING)]
         for n in names:
             rel = os.path.relpath(os.path.join(root, n), out)
             if own is None or rel not in own:
@@ -234,6 +209,13 @@ def listing_line(t, caught=()):
     """The line of tests.txt on t: its name, how it was made and, once the
     wrong solutions have been judged, the ones it catches."""
     return f"{t.name}: {t.how}" + (f"; catches {', '.join(caught)}" if caught else "") + "\n"
+
+
+def script_line(t):
+    """t's line of the generation script: gen FAMILY SEED N Q > NAME, "-" for
+    a size that gen picks itself."""
+    args = list(t.gen_args) + ["-"] * (4 - len(t.gen_args))
+    return f"gen {' '.join(args)} > {t.name}\n"
 
 
 def write_test(t, put, listing, log):
@@ -274,29 +256,30 @@ def prepare(bin_dir, t):
 
 def build(out, tests, bin_dir, old_own, log, jobs=1):
     """Makes, checks and writes every test; returns the tests.  The setter's
-    tests are read and validated first, and the folders of the set made, so
-    that a bad test or a file in the way stops the build before the long
-    part."""
+    tests are read and validated first, so that a bad test stops the build
+    before the long part.  The set is made whole in a staging folder beside
+    out and swapped in by one rename (set_swap), with the files of out that
+    make-tests did not write (old_own says which it did) linked into it."""
     for t in tests:
         if t.added:
             t.data = t.make()
             validate(bin_dir, t)
-    files.mkdirs(out)
-    for sub in sorted({os.path.dirname(t.name) for t in tests} - {""}):
-        files.mkdirs(os.path.join(out, sub))
-    try:
-        stage = tempfile.mkdtemp(prefix=STAGING, dir=out)
-    except OSError as e:
-        raise ToolError(f"cannot make a staging folder in {out}: {e.strerror}")
-    try:
+    kept = foreign_files(out, old_own) if os.path.isdir(out) else []
+    for rel in kept:
+        if rel in {os.path.dirname(t.name) for t in tests}:
+            raise ToolError(f"{os.path.join(out, rel)} is in the way of the set's folder {rel}/")
+    set_swap.clean_stale(out, log)
+    with set_swap.Staging(out) as stage:
         written = {}
 
         def put(rel, data):
-            path = os.path.join(stage, rel)
+            path = os.path.join(stage.new, rel)
             files.mkdirs(os.path.dirname(path))
             files.write(path, data, shown=os.path.join(out, rel))
             written[rel] = hashlib.sha256(data).hexdigest()
 
+        for sub in sorted({os.path.dirname(t.name) for t in tests} - {""}):
+            files.mkdirs(os.path.join(stage.new, sub))
         listing = []
         # Tests are made jobs at a time and written in order, so the first
         # failing test in order is the one reported.
@@ -305,22 +288,20 @@ def build(out, tests, bin_dir, old_own, log, jobs=1):
                 for t in pool.map(lambda t: prepare(bin_dir, t), tests[i:i + jobs]):
                     write_test(t, put, listing, log)
         put(LISTING, "".join(listing).encode())
-        for rel in sorted(written):
-            target = os.path.join(out, rel)
-            files.mkdirs(os.path.dirname(target))
-            try:
-                os.replace(os.path.join(stage, rel), target)
-            except OSError as e:
-                raise ToolError(f"cannot move {rel} into {out}: {e.strerror}")
-        for rel in sorted(old_own - set(written) - {MANIFEST}):
-            try:
-                os.unlink(os.path.join(out, rel))
-            except FileNotFoundError:
-                pass
-            except OSError as e:
-                raise ToolError(f"cannot remove the stale {os.path.join(out, rel)}: {e.strerror}")
+        put(SCRIPT, "".join(script_line(t) for t in tests if t.gen_args).encode())
         manifest = "".join(f"{written[rel]}  {rel}\n" for rel in sorted(written))
-        files.replace(os.path.join(out, MANIFEST), manifest.encode())
-    finally:
-        shutil.rmtree(stage, ignore_errors=True)
+        files.write(os.path.join(stage.new, MANIFEST), manifest.encode(), shown=os.path.join(out, MANIFEST))
+        stage.keep([rel for rel in kept if rel not in written and rel != MANIFEST])
+        stage.swap()
     return tests
+
+
+def carriage_return(path):
+    """The first line of the file at path that holds a CR, or 0."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return 0
+    at = data.find(b"\r")
+    return data[:at].count(b"\n") + 1 if at >= 0 else 0

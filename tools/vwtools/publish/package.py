@@ -80,6 +80,12 @@ TARGETS = {
     "added": "what the setter made it for (a test of their own, answered and checked as the others)",
     "dead-ends": "most joins lead to subtrees without queries: skipping them, and not "
                  "skipping the ones with queries",
+    "edge-codes": "return codes over all 32 bits: an operation code kept in a narrower type "
+                  "reads a return as a query or a join",
+    "edge-k": "k over its whole range against components of known size: k kept in a narrower "
+              "type, or compared off by one at the component's size",
+    "block-counts": "one component's count inside one block of 8000 over its whole range: a "
+                    "block counter too narrow, k carried across the block's edges",
 }
 
 _NOTE = re.compile(r"^(.*?)(?: \((.*)\))?$")
@@ -139,7 +145,7 @@ def query_desc(how, note, path):
     return "\n".join(lines) + "\n"
 
 
-def split_desc(how, path):
+def split_desc(how, note, path):
     """The .desc of a split test: its sizes and, from its values, what it aims at."""
     nums = [int(t) for t in open(path, "rb").read().split()]
     n, values = nums[0], nums[3:]
@@ -163,6 +169,8 @@ def split_desc(how, path):
              f"sizes: n = {n}, " + (f"all {n} values distinct" if most <= 1 else
                                     f"{len(counts)} distinct values, the most frequent {most} times"),
              f"targets: {'; '.join(targets)}"]
+    if note:
+        lines.append(f"note: {note}")
     return "\n".join(lines) + "\n"
 
 
@@ -456,7 +464,7 @@ def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner, sa
 
 def _split_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
     _fresh(pkg)
-    _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, lambda how, note, p: split_desc(how, p))
+    _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, split_desc)
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split())
     _input_validator(pkg, validators, "split")
     _output_validator(pkg, validators)

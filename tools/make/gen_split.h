@@ -1,0 +1,97 @@
+// gen's families for shuffle_split's task: "n k g", then the array on one
+// line.  N is n (0 .. 200222), Q the number of distinct values (at least 1),
+// each "-" for the family's own choice.
+//
+// Whether an array splits depends only on the counts of its values: with
+// T = floor((n + 1) / 2) (T = 2 for n = 5), a split exists exactly when
+// n >= 5, no value appears more than T times and some value at most T - 1
+// times.  split-bound puts one value's count at T - 1, T and T + 1, or every
+// value at T, so both sides of that rule come up; the arrays stay small or
+// have few equal values, so that a search by shuffling meets a split within
+// a few thousand attempts wherever one exists.  Costs: O(n) draws.
+// Verified by tests/validate (the strict layout of every family) and by
+// stress on the reference (check judges its every answer).
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <vector>
+
+#include "gen_log.h"
+
+namespace gen_log {
+
+constexpr int max_split_n = 200222;
+
+// The test as a log_builder's text: its header line is rewritten to
+// "n k g" and the array follows on one line.
+inline log_ptr split_test(rng& r, const std::vector<long long>& a) {
+  auto b = std::make_unique<log_builder>(0, 0, 0);
+  b->out.buf.clear();
+  b->out.line(static_cast<long long>(a.size()), r.range(INT_MIN, INT_MAX), r.range(INT_MIN, INT_MAX));
+  for (std::size_t i = 0; i < a.size(); i++) {
+    if (i) b->out.buf += ' ';
+    b->out.num(a[i]);
+  }
+  if (!a.empty()) b->out.buf += '\n';
+  return b;
+}
+
+// d distinct values: small ones, the 32-bit ends and any others.
+inline std::vector<long long> split_values(rng& r, int d) {
+  static const long long ends[] = {INT_MIN, INT_MAX, -1, 0, 1, INT_MIN + 1, INT_MAX - 1};
+  std::vector<long long> v;
+  std::set<long long> seen;
+  while (static_cast<int>(v.size()) < d) {
+    long long w = r.range(0, 9);
+    long long x = w < 6 ? r.range(-3, 20) : w < 8 ? ends[r.range(0, 6)] : r.range(INT_MIN, INT_MAX);
+    if (seen.insert(x).second) v.push_back(x);
+  }
+  return v;
+}
+
+// --------------------------------------------------------- split-small ---
+
+// n 0 .. 12 (below 5 one time in ten), values from 1 .. 4 distinct ones.
+inline log_ptr split_small_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : static_cast<int>(r.chance(1, 10) ? r.range(0, 4) : r.range(5, 12));
+  int d = s.has_q ? s.q : static_cast<int>(r.range(1, 4));
+  std::vector<long long> pool = split_values(r, d), a;
+  for (int i = 0; i < n; i++) a.push_back(pool[r.range(0, d - 1)]);
+  return split_test(r, a);
+}
+
+// --------------------------------------------------------- split-bound ---
+
+// n 5 .. 12 with one value's count at the edge of the rule: T - 1 (a split,
+// that value never the shared one), T (a split only when some other value
+// is rarer), T + 1 (none), or, for even n, two values T times each (none).
+// The other places take values from Q distinct ones (default 1 .. n).
+inline log_ptr split_bound_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : static_cast<int>(r.range(5, 12));
+  int bound = n == 5 ? 2 : (n + 1) / 2;
+  long long shape = r.range(0, n % 2 == 0 ? 3 : 2);
+  int c = std::min(n, shape == 0 ? bound - 1 : shape == 1 || shape == 3 ? bound : bound + 1);
+  int d = s.has_q ? s.q : static_cast<int>(r.range(1, std::max(1, n - c)));
+  std::vector<long long> pool = split_values(r, d + 2), a;
+  for (int i = 0; i < c; i++) a.push_back(pool[0]);
+  for (int i = c; i < n; i++) a.push_back(shape == 3 ? pool[1] : pool[2 + r.range(0, d - 1)]);
+  r.shuffle(a);
+  return split_test(r, a);
+}
+
+// -------------------------------------------------------- split-medium ---
+
+// n 13 .. 2000 whose values come about twice each (Q distinct, default
+// n/2 .. n), so that splits are frequent among the arrangements.
+inline log_ptr split_medium_family(rng& r, const sizes& s) {
+  int n = s.has_n ? s.n : static_cast<int>(r.range(13, 2000));
+  int d = s.has_q ? s.q : static_cast<int>(r.range(std::max(1, n / 2), std::max(1, n)));
+  std::vector<long long> pool = split_values(r, d), a;
+  for (int i = 0; i < n; i++) a.push_back(pool[i < d ? i : r.range(0, d - 1)]);
+  r.shuffle(a);
+  return split_test(r, a);
+}
+
+}  // namespace gen_log
