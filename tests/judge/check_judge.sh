@@ -28,7 +28,7 @@ for want in "echo_sample AC AC: met" "off_by_one WA WA: met" "crash RTE RTE: met
   grep -q "^| $name | $verdict | $expect |" "$tmp/report.md" || fail "no Markdown row for '$want'"
 done
 grep -q "^| split/01 |" "$tmp/report.md" || fail "the report has no row of the split test"
-grep -q "judge: chatter 01: RTE .*output limit of 64 MiB exceeded" "$tmp/err" || fail "chatter: no output limit"
+grep -q "judge: chatter 01: RTE .*output limit of 64 MiB reached" "$tmp/err" || fail "chatter: no output limit"
 # The spinner is stopped by its processor-time limit well before the guard.
 grep -q "judge: sleep.sh 01: TLE .*killed by the wall-clock guard" "$tmp/err" || fail "sleep.sh: no wall-clock TLE"
 
