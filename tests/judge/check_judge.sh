@@ -4,7 +4,8 @@
 # crashes, one that spins, one that sleeps, one that takes 200 MiB, one that
 # prints for ever; every expectation must be met.  Then what must not be a
 # verdict: a source that does not compile, an answer file check cannot read,
-# a missing test folder, and an expectation that is not met.
+# a missing test folder, an expectation that is not met; packages whose
+# submissions share a stem or that cannot be read; a solution named 1.cpp.
 # usage: check_judge.sh BIN_DIR FIXTURE_DIR
 set -u
 bin=$1 dir=$2
@@ -50,6 +51,31 @@ grep -q "check failed" "$tmp/err" || fail "check's judge error not named: $(cat 
 expect_status 2 "a missing test folder" "$tmp/none" treap_walk
 expect_status 2 "a missing solution" "$dir/set" "$tmp/none.cpp"
 expect_status 2 "-j 0" -j 0 "$dir/set" treap_walk
+# A package: two submissions with one stem each get an executable of their
+# own; a value problem.yaml cannot mean and a missing submissions/ are judge
+# errors naming the file and the key.
+p=$tmp/pkg
+mkdir -p "$p/data/secret" "$p/input_validators/any" "$p/submissions/accepted" "$p/submissions/wrong_answer"
+printf 'name: two stems\n' >"$p/problem.yaml"
+printf '1\n' >"$p/data/secret/1.in" && printf '1\n' >"$p/data/secret/1.ans"
+printf '#!/bin/sh\nexit 42\n' >"$p/input_validators/any/run" && chmod +x "$p/input_validators/any/run"
+printf '#include <cstdio>\nint main() { std::puts("1"); }\n' >"$p/submissions/accepted/ok.cpp"
+cp "$p/submissions/accepted/ok.cpp" "$p/submissions/wrong_answer/x.cc"
+printf '#include <cstdio>\nint main() { std::puts("2"); }\n' >"$p/submissions/wrong_answer/x.cpp"
+# x.cc is right, so it alone is out of its folder; one executable for both
+# would make both right or both wrong.
+expect_status 1 "a package with submissions x.cpp and x.cc" "$p"
+grep -q "wrong_answer/x.cc: .*expected WA" "$tmp/out" && ! grep -q "wrong_answer/x.cpp:" "$tmp/out" \
+  || fail "the package with two stems: $(cat "$tmp/out")"
+printf 'name: lots\nlimits:\n  memory: lots\n' >"$p/problem.yaml"
+expect_status 3 "memory: lots" "$p"
+grep -q "problem.yaml: limits.memory wants a number" "$tmp/out" || fail "memory: lots not named: $(cat "$tmp/out")"
+printf 'name: two stems\n' >"$p/problem.yaml" && rm -r "$p/submissions"
+expect_status 3 "a package without submissions/" "$p"
+grep -q "submissions: missing" "$tmp/out" || fail "missing submissions/ not named: $(cat "$tmp/out")"
+# A solution named 1.cpp, as a run folder would be named.
+cp "$s/accepted/echo_sample.cpp" "$tmp/1.cpp"
+expect_status 0 "a solution named 1.cpp" --task query "$dir/set" "$tmp/1.cpp=AC"
 "$bin/judge" --help >"$tmp/out" || fail "--help: exit $?"
 grep -q "^Example:" "$tmp/out" || fail "--help has no example"
 [ $failed -eq 0 ] && echo "judge gives every verdict as expected"
