@@ -93,6 +93,7 @@ const char help_text[] =
     "  run-limited --cpu 2 --as 256 res treap_walk < 01.in > out; cat res\n";
 
 constexpr double poll_seconds = 0.005;
+const timespec poll{0, static_cast<long>(poll_seconds * 1e9)};
 
 double number(const char* s, const char* what) {
   char* end = nullptr;
@@ -211,9 +212,14 @@ gid_t run_gid() { return getuid() == 0 ? 65534 : getgid(); }
     }
   }
   if (!why[0]) {
-    char* const env[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("HOME=/tmp"),
-                         const_cast<char*>("LC_ALL=C"), nullptr};
-    execve(path, o.program, env);
+    // A clean environment; the sanitizers' options pass, for programs built
+    // with them (LeakSanitizer, which traces, cannot work in the box).
+    std::vector<char*> env = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("HOME=/tmp"),
+                              const_cast<char*>("LC_ALL=C")};
+    for (char** var = environ; *var; var++)
+      if (!std::strncmp(*var, "ASAN_OPTIONS=", 13) || !std::strncmp(*var, "UBSAN_OPTIONS=", 14)) env.push_back(*var);
+    env.push_back(nullptr);
+    execve(path, o.program, env.data());
     std::snprintf(why, sizeof why, "cannot run %s: %s", o.program[0], std::strerror(errno));
   }
   write_all(err, why, sizeof why);
@@ -272,7 +278,6 @@ gid_t run_gid() { return getuid() == 0 ? 65534 : getgid(); }
   }
   close(err[1]);
   bool ended = false;
-  const timespec pause{0, static_cast<long>(poll_seconds * 1e9)};
   while (!ended) {
     int status = 0;
     pid_t w;
@@ -290,7 +295,7 @@ gid_t run_gid() { return getuid() == 0 ? 65534 : getgid(); }
       rep.cpu_out = 1;
       kill(-1, SIGKILL);
     }
-    sigtimedwait(&chld, nullptr, &pause);
+    sigtimedwait(&chld, nullptr, &poll);
   }
   // Every other process of the namespace ends with the program; the
   // scratch files it leaves count with its last sample.
@@ -445,11 +450,21 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   struct rusage use {};
-  while (wait4(watcher, &status, 0, &use) < 0)
-    if (errno != EINTR) {
+  bool cpu_out = false;
+  for (;;) {
+    const pid_t w = wait4(watcher, &status, boxed ? 0 : WNOHANG, &use);
+    if (w == watcher) break;
+    if (w < 0 && errno != EINTR) {
       std::perror("run-limited: wait4");
       return 1;
     }
+    // Unboxed, the program is this process's child, watched from here.
+    if (!boxed && !cpu_out && o.cpu > 0 && cpu_seconds(watcher) >= o.cpu) {
+      cpu_out = true;
+      kill(watcher, SIGKILL);
+    }
+    if (!boxed) nanosleep(&poll, nullptr);
+  }
   const itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
   const double took = now() - started;
@@ -473,6 +488,7 @@ int main(int argc, char** argv) {
     }
   } else {
     r.status = status;
+    r.cpu_out = cpu_out;
     r.cpu_s = seconds(use.ru_utime) + seconds(use.ru_stime);
     r.maxrss_kib = use.ru_maxrss;
     if (!read_all(rep[0], r.start_error, sizeof r.start_error)) r.start_error[0] = '\0';

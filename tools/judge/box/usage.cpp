@@ -43,17 +43,15 @@ bool read_stat(const char* pid, long& own_ticks, long& child_ticks, long& rss_pa
   return true;
 }
 
-// A process's own processor time to the nanosecond, from its CPU clock;
-// the clock ticks of stat when the clock cannot be read.
-double own_seconds(pid_t pid, long ticks, double tick) {
+}  // namespace
+
+double cpu_seconds(pid_t pid) {
   clockid_t c;
   timespec t;
   if (clock_getcpuclockid(pid, &c) == 0 && clock_gettime(c, &t) == 0)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-  return static_cast<double>(ticks) / tick;
+  return 0;
 }
-
-}  // namespace
 
 Sample sample_run(pid_t self, const char* scratch) {
   static const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -67,7 +65,9 @@ Sample sample_run(pid_t self, const char* scratch) {
     if (*end || pid <= 0 || pid == self) continue;
     long own = 0, children = 0, rss = 0;
     if (!read_stat(e->d_name, own, children, rss)) continue;
-    s.cpu_s += own_seconds(static_cast<pid_t>(pid), own, tick) + static_cast<double>(children) / tick;
+    // The CPU clock is exact; the ticks of stat stand in if it cannot be read.
+    const double exact = cpu_seconds(static_cast<pid_t>(pid));
+    s.cpu_s += (exact > 0 ? exact : static_cast<double>(own) / tick) + static_cast<double>(children) / tick;
     s.memory_kib += rss * page_kib;
     s.processes++;
   }

@@ -21,6 +21,10 @@ struct Sample {
   int processes = 0;
 };
 
+// The processor time of one process so far, all its threads, to the
+// nanosecond (its CPU clock); 0 when it cannot be read.
+double cpu_seconds(pid_t pid);
+
 // Samples every process of /proc other than `self`; `scratch` is the path
 // of the run's scratch file system (nullptr: none).
 Sample sample_run(pid_t self, const char* scratch);
