@@ -5,30 +5,27 @@ and compared as their normal forms (whitespace runs as one space, none at
 either end, lower case), so memory stays constant however long the output
 or any one token is."""
 
-import re
-
 CHUNK = 1 << 16
-_SPACE = re.compile(rb"[ \t\n\r\x0b\x0c]+")
 
 
 def _normal(path):
-    """The normal form of the file, in pieces."""
-    pending = False   # a whitespace run seen after some token
-    started = False
+    """The normal form of the file, a chunk at a time."""
+    started = False   # some token written
+    pending = False   # a whitespace run since the last token
     with open(path, "rb") as f:
         while True:
             chunk = f.read(CHUNK)
             if not chunk:
                 return
-            for i, piece in enumerate(_SPACE.split(chunk)):
-                if i > 0:
-                    pending = started
-                if piece:
-                    if pending:
-                        yield b" "
-                        pending = False
-                    started = True
-                    yield piece.lower()
+            body = b" ".join(chunk.split()).lower()
+            if not body:
+                pending = started
+                continue
+            if started and (pending or chunk[:1].isspace()):
+                yield b" "
+            yield body
+            started = True
+            pending = chunk[-1:].isspace()
 
 
 def same_tokens(out_path, ans_path):
