@@ -37,9 +37,9 @@ The box: each test runs through run-limited in new user, mount, PID,
 network, IPC and UTS namespaces, as an unprivileged user (the caller, or
 nobody when judge runs as root): a read-only root holding only the system
 folders (/usr, /bin, /lib...) and the program; an empty scratch folder
-/tmp, its working folder, of the memory limit's size; the test on standard
-input and nothing else open beyond standard output and error; no network;
-no way to the test folder, the answers, --bin or other runs.  Every process
+/tmp, its working folder, a little larger than the memory limit; the test
+on standard input and nothing else open beyond standard output and error;
+no network; no way to the test folder, the answers, --bin or other runs.  Every process
 of the run is killed when the solution ends, when a limit ends it, and when
 judge is stopped (SIGINT or SIGTERM: every run ended, the temporary folders
 removed, exit 130 or 143).  Where the machine gives no user namespaces,
@@ -53,18 +53,18 @@ Limits: time is processor time (user plus system) of every process of the
 run together; the run ends when it reaches the limit (TLE), and a
 wall-clock guard of twice the limit plus one second ends one that waits
 (TLE); judge itself kills a run-limited that outlives the guard by
-{GUARD_MARGIN_S} s.  Memory is the larger of the peak resident memory of any
-one process and the peak of the sum over the run's processes and its
-scratch files (sampled every 5 ms), measured, not enforced, unless
---address-space also sets RLIMIT_AS to it, as some judges do (an allocation
-that fails there usually shows as RTE).  The stack limit is the memory limit
-unless --stack says otherwise, whatever the caller's shell has.  Output
-(or standard error) of {OUTPUT_LIMIT_MIB} MiB or more is RTE "output limit",
-whatever the solution does about SIGXFSZ; a signal the solution raises
-itself (SIGXCPU, SIGXFSZ...) before any limit is RTE with the signal named.
-Compiling a source may take --compile-timeout seconds.  Defaults: the limits stated
-for each task, query {limits.QUERY.time_s:g} s and {limits.QUERY.memory_mib} MiB, split {limits.SPLIT.time_s:g} s and
-{limits.SPLIT.memory_mib} MiB.
+{GUARD_MARGIN_S} s.  Memory is the larger of the peak resident memory of any one
+process and the peak of the sum over the run's processes and its scratch
+files (sampled every 5 ms), measured, not enforced, unless --address-space
+also sets RLIMIT_AS to it, as some judges do (an allocation that fails
+there usually shows as RTE).  The stack limit is the memory limit unless
+--stack says otherwise, whatever the caller's shell has.  Output (or
+standard error) of {OUTPUT_LIMIT_MIB} MiB or more is RTE "output limit", whatever
+the solution does about SIGXFSZ; a signal the solution raises itself
+(SIGXCPU, SIGXFSZ...) before any limit is RTE with the signal named.
+Compiling a source may take --compile-timeout seconds.  Defaults: the
+limits stated for each task, query {limits.QUERY.time_s:g} s and {limits.QUERY.memory_mib} MiB, split {limits.SPLIT.time_s:g} s
+and {limits.SPLIT.memory_mib} MiB.
 
 TESTS may also be a problem package (a directory with problem.yaml, as
 make-tests --package writes): judge then reads it as a judging system does,
@@ -74,7 +74,8 @@ judges every submission of submissions/ under the package's limits
 (memory from problem.yaml, time limit time_multiplier times the slowest
 accepted submission, rounded up to whole seconds), each output by the
 package's output validator or the format's default comparison; every
-submission must get the verdict of its folder.  No SOLUTION is given then.
+submission must get the verdict of its folder.  A build script may take
+{package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test.  No SOLUTION is given then.
 
 Exit status: 0 every expectation met (or none given), 1 some expectation not
 met, 2 usage error, 3 judge error (a missing file, a failed compilation, a
@@ -103,7 +104,7 @@ def parse_args():
     p.add_argument("-t", "--time-limit", type=float, metavar="S",
                    help="processor seconds per test (default: the task's stated limit)")
     p.add_argument("-m", "--memory-limit", type=float, metavar="MIB",
-                   help="peak resident memory per test in MiB (default: the task's stated limit)")
+                   help="peak memory per test in MiB, summed over its processes (default: the task's stated limit)")
     p.add_argument("--address-space", action="store_true",
                    help="also enforce the memory limit as an address-space limit (RLIMIT_AS)")
     p.add_argument("-j", "--jobs", type=int, default=1, metavar="N", help="tests run at once (default 1)")
@@ -339,7 +340,7 @@ def judge_all(args, bin_dir, tests, solutions, work):
     for task in sorted({s.task for s in solutions}):
         stated = limits.BY_TASK[task]
         notes.append(f"{task} task: time limit {args.time_limit or stated.time_s:g} s of processor time, memory limit "
-                     f"{args.memory_limit or stated.memory_mib:g} MiB of peak resident memory"
+                     f"{args.memory_limit or stated.memory_mib:g} MiB of peak memory (summed over a run's processes)"
                      f"{' (also as address-space limit)' if args.address_space else ''}.")
     sys.stdout.write(report.render(runs, results, expectations, notes))
     if args.report:
