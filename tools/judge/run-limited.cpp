@@ -7,24 +7,22 @@
 // other file descriptor.  It runs in new user, mount, PID, network, IPC and
 // UTS namespaces (box/box.h: a read-only root with the system folders and
 // the program, an empty scratch /tmp as working folder), as an unprivileged
-// user (the caller's, or nobody's when the caller is root), under the
-// process rule of box/process_rule.h, with RLIMIT_CPU (a backstop: the limit
-// rounded up, plus one second), RLIMIT_STACK, optionally RLIMIT_AS and RLIMIT_FSIZE, and
-// RLIMIT_NPROC when processes are allowed.  The first process of the PID
-// namespace watches the run (box/usage.h): it ends it when the processor
-// time of all its processes reaches the limit, and kills every process of
-// the namespace as soon as the program itself has ended.  This process
-// kills the namespace when the wall-clock limit runs out.  RESULT_FILE,
-// opened close-on-exec, gets exactly one line:
+// user (the caller, or nobody when the caller is root), under the process
+// rule of box/process_rule.h and the limits.  The first process of the PID
+// namespace, the watcher (box/watcher.h), ends the run when the processor
+// time of all its processes reaches the limit and kills every process of
+// the namespace as soon as the program itself has ended; this process maps
+// the run's user, kills the namespace when the wall-clock limit runs out and
+// writes RESULT_FILE, opened close-on-exec, exactly one line:
 //   exit CODE | signal NUMBER | cpu-limit | wall, then
 //   cpu SECONDS memory KIB wall SECONDS box yes|no
 // cpu is the processor time of every process of the run; memory the larger
 // of the peak resident memory of any one process and the largest sampled
-// sum over the run's processes and its scratch files.  Where the machine
-// gives no namespaces the program runs without the box ("box no"), with
-// everything else.  Exit status 0 when the program ran (whatever it did),
-// 1 when it could not be started or the result not written, 2 on a usage
-// error.
+// sum over the run's processes and its scratch files (box/usage.h).  Where
+// the machine gives no namespaces the program runs without the box ("box
+// no"), as this process's child, with everything else.  Exit status 0 when
+// the program ran (whatever it did), 1 when it could not be started or the
+// result not written, 2 on a usage error.
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -34,13 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "box/box.h"
-#include "box/process_rule.h"
 #include "box/usage.h"
+#include "box/watcher.h"
 #include "cli.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -92,9 +88,6 @@ const char help_text[] =
     "Example:\n"
     "  run-limited --cpu 2 --as 256 res treap_walk < 01.in > out; cat res\n";
 
-constexpr double poll_seconds = 0.005;
-const timespec poll{0, static_cast<long>(poll_seconds * 1e9)};
-
 double number(const char* s, const char* what) {
   char* end = nullptr;
   errno = 0;
@@ -106,24 +99,6 @@ double number(const char* s, const char* what) {
   return v;
 }
 
-struct Options {
-  double cpu = 0, wall = -1, as = 0, stack = 0, fsize = 0, scratch = 64;
-  long processes = 1;
-  std::vector<std::string> hidden;
-  const char* result_path = nullptr;
-  char** program = nullptr;
-};
-
-// What the watcher inside the box reports to this process, on a pipe.
-struct Report {
-  int status = 0;         // of the program, as from wait
-  char start_error[200] = "";  // why the program did not start, if it did not
-  int cpu_out = 0;        // ended at the processor-time limit
-  double cpu_s = 0;
-  long maxrss_kib = 0, peak_sum_kib = 0;
-  char box_error[200] = "";
-};
-
 volatile sig_atomic_t wall_out = 0;
 pid_t watcher = 0;
 
@@ -132,185 +107,10 @@ void on_alarm(int) {
   if (watcher > 0) kill(watcher, SIGKILL);
 }
 
-// Sets both limits to value; false when the hard limit inherited is lower
-// (only root could raise it, and the program never runs as root).
-bool set_limit(int resource, rlim_t value) {
-  const struct rlimit r {value, value};
-  return setrlimit(resource, &r) == 0;
-}
-
-double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
 double now() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-bool write_all(int fd, const void* data, size_t n) {
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    const ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool read_all(int fd, void* data, size_t n) {
-  char* p = static_cast<char*>(data);
-  while (n > 0) {
-    const ssize_t r = read(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
-// The uid the program runs as: the caller's, or nobody's for root.
-uid_t run_uid() { return getuid() == 0 ? 65534 : getuid(); }
-gid_t run_gid() { return getuid() == 0 ? 65534 : getgid(); }
-
-// The program's side, from the fork to execve: nothing but fds 0 to 2 and
-// `err` (close-on-exec: what kept the program from starting), the process
-// rule, the limits.  RLIMIT_CPU is a backstop a whole second or more past
-// the limit, which the watcher enforces; RLIMIT_NPROC counts the watcher,
-// which runs as the same user.
-[[noreturn]] void start_program(const Options& o, const char* path, int err) {
-  if (err > 3) syscall(SYS_close_range, 3, err - 1, 0);
-  syscall(SYS_close_range, err + 1, ~0U, 0);
-  char why[sizeof Report::start_error];
-  const int e = load_process_rule(o.processes > 1);
-  const struct {
-    int resource;
-    const char* name;
-    double value;  // 0: leave it
-  } limits[] = {{RLIMIT_CPU, "RLIMIT_CPU", o.cpu > 0 ? std::ceil(o.cpu) + 1 : 0},
-                {RLIMIT_AS, "RLIMIT_AS", o.as * 1024 * 1024},
-                {RLIMIT_STACK, "RLIMIT_STACK", o.stack * 1024 * 1024},
-                {RLIMIT_FSIZE, "RLIMIT_FSIZE", o.fsize * 1024 * 1024},
-                {RLIMIT_NPROC, "RLIMIT_NPROC", o.processes > 1 ? static_cast<double>(o.processes + 1) : 0},
-                {RLIMIT_CORE, "RLIMIT_CORE", -1}};
-  if (e != 0) {
-    std::snprintf(why, sizeof why, "cannot load the process rule: %s", std::strerror(-e));
-  } else {
-    why[0] = '\0';
-    for (const auto& l : limits) {
-      if (l.value == 0) continue;
-      const rlim_t v = l.value < 0 ? 0 : static_cast<rlim_t>(l.value);
-      if (!set_limit(l.resource, v)) {
-        struct rlimit had {};
-        getrlimit(l.resource, &had);
-        std::snprintf(why, sizeof why, "cannot set %s to %.0f: the hard limit inherited is %.0f", l.name,
-                      static_cast<double>(v), static_cast<double>(had.rlim_max));
-        break;
-      }
-    }
-  }
-  if (!why[0]) {
-    // A clean environment; the sanitizers' options pass, for programs built
-    // with them (LeakSanitizer, which traces, cannot work in the box).
-    std::vector<char*> env = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("HOME=/tmp"),
-                              const_cast<char*>("LC_ALL=C")};
-    for (char** var = environ; *var; var++)
-      if (!std::strncmp(*var, "ASAN_OPTIONS=", 13) || !std::strncmp(*var, "UBSAN_OPTIONS=", 14)) env.push_back(*var);
-    env.push_back(nullptr);
-    execve(path, o.program, env.data());
-    std::snprintf(why, sizeof why, "cannot run %s: %s", o.program[0], std::strerror(errno));
-  }
-  write_all(err, why, sizeof why);
-  _exit(127);
-}
-
-// The first process of the run's PID namespace: builds the box, starts the
-// program, watches it, ends the run.  `go` tells it that its user
-// namespace is mapped; `out` takes its Report.
-[[noreturn]] void watch(const Options& o, int go, int out) {
-  Report rep;
-  char byte;
-  if (!read_all(go, &byte, 1)) _exit(1);  // the caller is gone
-  // Opened here, in the new mount namespace, whose mounts alone can be
-  // bound, and before the uid changes, while the caller's folders are open.
-  const int program_fd = open(o.program[0], O_PATH | O_CLOEXEC);
-  if (program_fd < 0) {
-    std::snprintf(rep.box_error, sizeof rep.box_error, "%s: %s", o.program[0], std::strerror(errno));
-    write_all(out, &rep, sizeof rep);
-    _exit(1);
-  }
-  if (getuid() != run_uid()) {
-    setgroups(0, nullptr);  // root's groups are not the program's
-  }
-  if (setresgid(run_gid(), run_gid(), run_gid()) != 0 || setresuid(run_uid(), run_uid(), run_uid()) != 0) {
-    std::snprintf(rep.box_error, sizeof rep.box_error, "setresuid: %s", std::strerror(errno));
-    write_all(out, &rep, sizeof rep);
-    _exit(1);
-  }
-  BoxPlan plan;
-  plan.program_fd = program_fd;
-  const char* slash = std::strrchr(o.program[0], '/');
-  plan.program_name = slash ? slash + 1 : o.program[0];
-  plan.hidden = o.hidden;
-  plan.scratch_mib = static_cast<long>(std::ceil(o.scratch));
-  const std::string e = enter_box(plan);
-  if (!e.empty()) {
-    std::snprintf(rep.box_error, sizeof rep.box_error, "%s", e.c_str());
-    write_all(out, &rep, sizeof rep);
-    _exit(1);
-  }
-  close(program_fd);
-  const std::string path = "/prog/" + plan.program_name;
-  sigset_t chld;
-  sigemptyset(&chld);
-  sigaddset(&chld, SIGCHLD);
-  sigprocmask(SIG_BLOCK, &chld, nullptr);
-  int err[2];
-  if (pipe2(err, O_CLOEXEC) != 0) _exit(1);
-  const pid_t prog = fork();
-  if (prog < 0) _exit(1);
-  if (prog == 0) {
-    close(err[0]);
-    sigprocmask(SIG_UNBLOCK, &chld, nullptr);
-    start_program(o, path.c_str(), err[1]);
-  }
-  close(err[1]);
-  bool ended = false;
-  while (!ended) {
-    int status = 0;
-    pid_t w;
-    while ((w = waitpid(-1, &status, WNOHANG)) > 0)
-      if (w == prog) {
-        rep.status = status;
-        ended = true;
-      }
-    if (ended || (w < 0 && errno == ECHILD)) break;
-    const Sample s = sample_run(1, "/tmp");
-    struct rusage reaped {};
-    getrusage(RUSAGE_CHILDREN, &reaped);
-    if (s.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = s.memory_kib;
-    if (o.cpu > 0 && !rep.cpu_out && s.cpu_s + seconds(reaped.ru_utime) + seconds(reaped.ru_stime) >= o.cpu) {
-      rep.cpu_out = 1;
-      kill(-1, SIGKILL);
-    }
-    sigtimedwait(&chld, nullptr, &poll);
-  }
-  // Every other process of the namespace ends with the program; the
-  // scratch files it leaves count with its last sample.
-  kill(-1, SIGKILL);
-  while (wait(nullptr) > 0 || errno == EINTR) {
-  }
-  const Sample last = sample_run(1, "/tmp");
-  if (last.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = last.memory_kib;
-  if (!read_all(err[0], rep.start_error, sizeof rep.start_error)) rep.start_error[0] = '\0';
-  struct rusage all {};
-  getrusage(RUSAGE_CHILDREN, &all);
-  rep.cpu_s = seconds(all.ru_utime) + seconds(all.ru_stime);
-  rep.maxrss_kib = all.ru_maxrss;
-  write_all(out, &rep, sizeof rep);
-  _exit(0);
 }
 
 bool write_map(pid_t pid, const char* file, const std::string& text) {
@@ -323,13 +123,13 @@ bool write_map(pid_t pid, const char* file, const std::string& text) {
 }
 
 // Maps the run's uid and gid to themselves in the watcher's user namespace.
-bool map_user(pid_t pid) {
-  const std::string u = std::to_string(run_uid()), g = std::to_string(run_gid());
-  if (getuid() != 0 && !write_map(pid, "setgroups", "deny")) return false;
+bool map_user(pid_t pid, const RunUser& user) {
+  const std::string u = std::to_string(user.uid), g = std::to_string(user.gid);
+  if (!user.caller_is_root && !write_map(pid, "setgroups", "deny")) return false;
   return write_map(pid, "uid_map", u + " " + u + " 1\n") && write_map(pid, "gid_map", g + " " + g + " 1\n");
 }
 
-int parse(int argc, char** argv, Options& o) {
+int parse(int argc, char** argv, RunOptions& o) {
   int a = 1;
   for (; a < argc && argv[a][0] == '-'; a += 2) {
     const std::string opt = argv[a];
@@ -377,7 +177,7 @@ void end_orphans() {
 
 // Without namespaces: the program is this process's child, in its
 // process group, with the same rule and limits, in the current folder.
-pid_t start_unboxed(const Options& o, int err) {
+pid_t start_unboxed(const RunOptions& o, int err) {
   const pid_t pid = fork();
   if (pid == 0) start_program(o, o.program[0], err);
   return pid;
@@ -386,7 +186,7 @@ pid_t start_unboxed(const Options& o, int err) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
+  RunOptions o;
   const int parsed = parse(argc, argv, o);
   if (parsed != 0) return parsed == -1 ? 0 : parsed == -2 ? 1 : parsed;
 
@@ -412,6 +212,13 @@ int main(int argc, char** argv) {
     std::perror("run-limited: pipe");
     return 1;
   }
+  // Who the program runs as: the caller, or nobody when the caller is root.
+  RunUser user;
+  user.caller_is_root = getuid() == 0;
+  if (!user.caller_is_root) {
+    user.uid = getuid();
+    user.gid = getgid();
+  }
   const double started = now();
   bool boxed = true;
   watcher = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWNET |
@@ -421,7 +228,7 @@ int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(go[1]);
     close(rep[0]);
-    watch(o, go[0], rep[1]);
+    watch(o, user, go[0], rep[1]);
   }
   if (watcher < 0) {
     boxed = false;
@@ -433,7 +240,7 @@ int main(int argc, char** argv) {
   }
   close(go[0]);
   close(rep[1]);
-  if (boxed && (!map_user(watcher) || !write_all(go[1], "g", 1))) {
+  if (boxed && (!map_user(watcher, user) || !write_all(go[1], "g", 1))) {
     std::fprintf(stderr, "run-limited: cannot map the run's user: %s\n", std::strerror(errno));
     kill(watcher, SIGKILL);
     waitpid(watcher, nullptr, 0);
@@ -463,7 +270,7 @@ int main(int argc, char** argv) {
       cpu_out = true;
       kill(watcher, SIGKILL);
     }
-    if (!boxed) nanosleep(&poll, nullptr);
+    if (!boxed) nanosleep(&poll_interval, nullptr);
   }
   const itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
