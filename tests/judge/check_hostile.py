@@ -9,8 +9,8 @@ stopped by SIGINT and SIGTERM mid-run, a compilation that never ends, and
 
 usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user]
 With --as-user and run as root, it runs itself again as an ordinary user of
-the machine (the first with a uid from 1000), or says there is none and
-skips."""
+the machine (the first with a uid from 1000), or says why it cannot and
+skips (exit 77)."""
 
 import os
 import pwd
@@ -225,22 +225,29 @@ def run(bin_dir, fixture):
     return 0
 
 
+SKIPPED = 77
+
+
 def as_user(argv):
     user = next((u for u in pwd.getpwall() if 1000 <= u.pw_uid < 60000), None)
     if user is None:
         print("SKIPPED: no ordinary user on this machine to run as (none with a uid from 1000)")
-        return 0
-    return subprocess.run(["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
-                           "--reset-env", "python3", os.path.abspath(__file__)] + argv).returncode
+        return SKIPPED
+    become = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "--reset-env"]
+    needed = [os.path.join(argv[0], "judge"), os.path.abspath(__file__)]
+    if subprocess.run(become + ["sh", "-c", 'test -x "$1" && test -r "$2"', "sh"] + needed).returncode != 0:
+        print(f"SKIPPED: {user.pw_name} cannot reach the build or the tests here ({', '.join(needed)})")
+        return SKIPPED
+    return subprocess.run(become + ["python3", os.path.abspath(__file__)] + argv).returncode
 
 
 def main():
     args = [a for a in sys.argv[1:] if a != "--as-user"]
     if len(args) != 2:
-        print(__doc__.strip().splitlines()[-5], file=sys.stderr)
+        print("usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user]", file=sys.stderr)
         return 2
     if "--as-user" in sys.argv[1:] and os.getuid() == 0:
-        return as_user(args)
+        return as_user([os.path.abspath(a) for a in args])
     return run(*map(os.path.abspath, args))
 
 
