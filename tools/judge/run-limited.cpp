@@ -142,7 +142,10 @@ int parse(int argc, char** argv, RunOptions& o) {
     else if (opt == "--stack") o.stack = number(v, "--stack");
     else if (opt == "--fsize") o.fsize = number(v, "--fsize");
     else if (opt == "--scratch") o.scratch = number(v, "--scratch");
-    else if (opt == "--hide") o.hidden.push_back(v);
+    else if (opt == "--hide") {
+      if (v[0] != '/') return usage_error("run-limited", (std::string("--hide wants an absolute path, not '") + v + "'").c_str(), usage_text);
+      o.hidden.push_back(v);
+    }
     else if (opt == "--processes") {
       std::uint64_t n = 0;
       if (!parse_decimal(v, 100000, n) || n < 1)

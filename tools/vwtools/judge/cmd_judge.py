@@ -197,8 +197,8 @@ def _main(here):
         why = "give at least one SOLUTION, or a problem package as TESTS"
     elif package and args.jobs < 1:
         why = f"-j wants a number above 0, not {args.jobs}"
-    elif package and (args.keep or args.processes != 1 or args.stack):
-        why = "a package is judged under its own limits, without --keep, --processes or --stack"
+    elif package and (args.keep or args.processes != 1 or args.stack or args.compile_timeout != COMPILE_TIMEOUT_S):
+        why = "a package is judged under its own limits, without --keep, --processes, --stack or --compile-timeout"
     if why:
         parser.print_usage(sys.stderr)
         print(f"judge: {why}", file=sys.stderr)
