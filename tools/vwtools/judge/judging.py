@@ -155,7 +155,10 @@ def judge_one(bin_dir, command, test, limits, work, checker=None):
     try:
         status = bounded.wait(p, limits.wall_s() + GUARD_MARGIN_S)
     except bounded.TimedOut:
-        return Outcome("TLE", limits.time_s, 0.0, "run-limited overran the wall-clock guard; killed by judge")
+        # Only an unboxed run can reach run-limited (stop it, say); its use
+        # is unknown then, and shown as the limit.
+        return Outcome("TLE", limits.time_s, 0.0, f"run-limited still running {limits.wall_s() + GUARD_MARGIN_S:g} s "
+                       "after the start, killed by judge's guard (processor time and memory not measured)")
     if status != 0:
         raise JudgeError(f"{test.name}: run-limited failed (exit {status}): {_tail(err)}")
     kind, time_s, memory_mib, boxed = read_result(result)
