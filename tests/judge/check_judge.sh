@@ -5,7 +5,9 @@
 # prints for ever; every expectation must be met.  Then what must not be a
 # verdict: a source that does not compile, an answer file check cannot read,
 # a missing test folder, and expectations that are not met (among them one
-# that the first failing test and the verdicts over all tests read otherwise).
+# that the first failing test and the verdicts over all tests read otherwise);
+# packages whose submissions share a stem or that cannot be read; a solution
+# named 1.cpp.
 # usage: check_judge.sh BIN_DIR FIXTURE_DIR
 set -u
 bin=$1 dir=$2
@@ -29,7 +31,7 @@ for want in "echo_sample AC AC: met" "off_by_one WA WA: met" "crash RTE RTE: met
   grep -q "^| $name | $verdict | $expect |" "$tmp/report.md" || fail "no Markdown row for '$want'"
 done
 grep -q "^| split/01 |" "$tmp/report.md" || fail "the report has no row of the split test"
-grep -q "judge: chatter 01: RTE .*output limit of 64 MiB exceeded" "$tmp/err" || fail "chatter: no output limit"
+grep -q "judge: chatter 01: RTE .*output limit of 64 MiB reached" "$tmp/err" || fail "chatter: no output limit"
 # The spinner is stopped by its processor-time limit well before the guard.
 grep -q "judge: sleep.sh 01: TLE .*killed by the wall-clock guard" "$tmp/err" || fail "sleep.sh: no wall-clock TLE"
 
@@ -61,6 +63,31 @@ grep -q "check failed" "$tmp/err" || fail "check's judge error not named: $(cat 
 expect_status 2 "a missing test folder" "$tmp/none" treap_walk
 expect_status 2 "a missing solution" "$dir/set" "$tmp/none.cpp"
 expect_status 2 "-j 0" -j 0 "$dir/set" treap_walk
+# A package: two submissions with one stem each get an executable of their
+# own; a value problem.yaml cannot mean and a missing submissions/ are judge
+# errors naming the file and the key.
+p=$tmp/pkg
+mkdir -p "$p/data/secret" "$p/input_validators/any" "$p/submissions/accepted" "$p/submissions/wrong_answer"
+printf 'name: two stems\n' >"$p/problem.yaml"
+printf '1\n' >"$p/data/secret/1.in" && printf '1\n' >"$p/data/secret/1.ans"
+printf '#!/bin/sh\nexit 42\n' >"$p/input_validators/any/run" && chmod +x "$p/input_validators/any/run"
+printf '#include <cstdio>\nint main() { std::puts("1"); }\n' >"$p/submissions/accepted/ok.cpp"
+cp "$p/submissions/accepted/ok.cpp" "$p/submissions/wrong_answer/x.cc"
+printf '#include <cstdio>\nint main() { std::puts("2"); }\n' >"$p/submissions/wrong_answer/x.cpp"
+# x.cc is right, so it alone is out of its folder; one executable for both
+# would make both right or both wrong.
+expect_status 1 "a package with submissions x.cpp and x.cc" "$p"
+grep -q "wrong_answer/x.cc: .*expected WA" "$tmp/out" && ! grep -q "wrong_answer/x.cpp:" "$tmp/out" \
+  || fail "the package with two stems: $(cat "$tmp/out")"
+printf 'name: lots\nlimits:\n  memory: lots\n' >"$p/problem.yaml"
+expect_status 3 "memory: lots" "$p"
+grep -q "problem.yaml: limits.memory wants a number" "$tmp/out" || fail "memory: lots not named: $(cat "$tmp/out")"
+printf 'name: two stems\n' >"$p/problem.yaml" && rm -r "$p/submissions"
+expect_status 3 "a package without submissions/" "$p"
+grep -q "submissions: missing" "$tmp/out" || fail "missing submissions/ not named: $(cat "$tmp/out")"
+# A solution named 1.cpp, as a run folder would be named.
+cp "$s/accepted/echo_sample.cpp" "$tmp/1.cpp"
+expect_status 0 "a solution named 1.cpp" --task query "$dir/set" "$tmp/1.cpp=AC"
 "$bin/judge" --help >"$tmp/out" || fail "--help: exit $?"
 grep -q "^Example:" "$tmp/out" || fail "--help has no example"
 [ $failed -eq 0 ] && echo "judge gives every verdict as expected"

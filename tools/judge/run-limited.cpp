@@ -1,29 +1,47 @@
-// run-limited: runs one program under a processor-time and memory limit and
-// reports what it used, for judge.
+// run-limited: runs one program in a box under processor-time, memory and
+// process limits and reports what it used, for judge.
 //
 //   run-limited [options] RESULT_FILE PROGRAM [ARG...]
 //
-// The program inherits standard input, output and error.  It runs in a
-// child forked from this small process (not from judge's Python, whose own
-// resident memory the kernel would count into the child's peak), with
-// RLIMIT_CPU set to the whole seconds of the time limit plus one, optionally
-// RLIMIT_AS, RLIMIT_STACK and RLIMIT_FSIZE, in a process group of its own that is killed
-// when the wall-clock guard runs out.  RESULT_FILE gets one line:
-//   exit CODE | signal NUMBER | wall, then cpu SECONDS maxrss KIB wall SECONDS
-// Exit status 0 when the program ran (whatever it did), 1 when it could not
-// be started or the result not written, 2 on a usage error.
-#include <csignal>
+// The program gets standard input, output and error from the caller and no
+// other file descriptor.  It runs in new user, mount, PID, network, IPC and
+// UTS namespaces (box/box.h: a read-only root with the system folders and
+// the program, an empty scratch /tmp as working folder), as an unprivileged
+// user (the caller, or nobody when the caller is root), under the process
+// rule of box/process_rule.h and the limits.  The first process of the PID
+// namespace, the watcher (box/watcher.h), ends the run when the processor
+// time of all its processes reaches the limit and kills every process of
+// the namespace as soon as the program itself has ended; this process maps
+// the run's user, kills the namespace when the wall-clock limit runs out and
+// writes RESULT_FILE, opened close-on-exec, exactly one line:
+//   exit CODE | signal NUMBER | cpu-limit | wall, then
+//   cpu SECONDS memory KIB wall SECONDS box yes|no
+// cpu is the processor time of every process of the run; memory the larger
+// of the peak resident memory of any one process and the largest sampled
+// sum over the run's processes and its scratch files (box/usage.h).  Where
+// the machine gives no namespaces the program runs without the box ("box
+// no"), as this process's child, with everything else.  Exit status 0 when
+// the program ran (whatever it did), 1 when it could not be started or the
+// result not written, 2 on a usage error.
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "box/usage.h"
+#include "box/watcher.h"
 #include "cli.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -33,22 +51,38 @@ namespace {
 
 const char usage_text[] =
     "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--stack MIB] [--fsize MIB]\n"
-    "                   RESULT_FILE PROGRAM [ARG...]\n";
+    "                   [--scratch MIB] [--processes N] [--hide PATH]... RESULT_FILE PROGRAM [ARG...]\n";
 
 const char help_text[] =
     "\n"
-    "Runs PROGRAM with the given limits and writes what it used to RESULT_FILE:\n"
-    "'exit CODE', 'signal NUMBER' or 'wall' (killed by the wall-clock guard),\n"
-    "then 'cpu SECONDS maxrss KIB wall SECONDS'.\n"
+    "Runs PROGRAM in a box with the given limits and writes what it used to\n"
+    "RESULT_FILE, one line: 'exit CODE', 'signal NUMBER', 'cpu-limit' (ended at\n"
+    "the processor-time limit) or 'wall' (ended by the wall-clock limit), then\n"
+    "'cpu SECONDS memory KIB wall SECONDS box yes|no'.\n"
     "\n"
-    "  --cpu SECONDS   processor time limit; RLIMIT_CPU is set to its whole\n"
-    "                  seconds plus one (the caller compares the time used)\n"
-    "  --wall SECONDS  kill the program after this much real time (default:\n"
-    "                  twice the cpu limit plus one second; 0 for none)\n"
+    "The box: new user, mount, PID, network, IPC and UTS namespaces; a\n"
+    "read-only root holding only the system folders (/usr, /bin, /lib...), the\n"
+    "program at /prog/NAME, /proc, a few devices and an empty scratch /tmp,\n"
+    "the working folder; no network; only file descriptors 0, 1 and 2; the\n"
+    "caller's user, or nobody when the caller is root.  Creating processes is\n"
+    "refused (threads are allowed) unless --processes allows them.  Every\n"
+    "process of the run is killed when PROGRAM ends.  Without namespaces on\n"
+    "the machine it runs unboxed, the rest still holding ('box no').\n"
+    "\n"
+    "  --cpu SECONDS   processor time limit of all the run's processes together;\n"
+    "                  the run ends when it is reached (RLIMIT_CPU of each\n"
+    "                  process is a backstop: the limit rounded up, plus one)\n"
+    "  --wall SECONDS  kill the run after this much real time (default: twice\n"
+    "                  the cpu limit plus one second; 0 for none)\n"
     "  --as MIB        RLIMIT_AS, the address-space limit (default: none)\n"
     "  --stack MIB     RLIMIT_STACK (default: as inherited)\n"
     "  --fsize MIB     RLIMIT_FSIZE, the largest file the program may write, its\n"
     "                  output included (default: none)\n"
+    "  --scratch MIB   size of the scratch /tmp (default 64); its files count as\n"
+    "                  memory\n"
+    "  --processes N   allow N processes and threads at a time (RLIMIT_NPROC in\n"
+    "                  the run's user namespace; default 1: no process created)\n"
+    "  --hide PATH     cover PATH with an empty folder if the box would show it\n"
     "  -h, --help      print this help\n"
     "\n"
     "Example:\n"
@@ -66,25 +100,12 @@ double number(const char* s, const char* what) {
 }
 
 volatile sig_atomic_t wall_out = 0;
-pid_t child = 0;
+pid_t watcher = 0;
 
 void on_alarm(int) {
   wall_out = 1;
-  if (child > 0) kill(-child, SIGKILL);
+  if (watcher > 0) kill(watcher, SIGKILL);
 }
-
-// The soft limit value, the hard one headroom above it (where the hard limit
-// inherited allows).
-void set_limit(int resource, rlim_t value, rlim_t headroom = 0) {
-  struct rlimit r;
-  getrlimit(resource, &r);
-  if (r.rlim_max != RLIM_INFINITY && value > r.rlim_max) value = r.rlim_max;
-  r.rlim_cur = value;
-  if (r.rlim_max == RLIM_INFINITY || r.rlim_max < value + headroom) r.rlim_max = value + headroom;
-  setrlimit(resource, &r);
-}
-
-double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 double now() {
   timespec t;
@@ -92,97 +113,212 @@ double now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-}  // namespace
+bool write_map(pid_t pid, const char* file, const std::string& text) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + file;
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok;
+}
 
-int main(int argc, char** argv) {
-  double cpu = 0, wall = -1, as = 0, stack = 0, fsize = 0;
+// Maps the run's uid and gid to themselves in the watcher's user namespace.
+bool map_user(pid_t pid, const RunUser& user) {
+  const std::string u = std::to_string(user.uid), g = std::to_string(user.gid);
+  if (!user.caller_is_root && !write_map(pid, "setgroups", "deny")) return false;
+  return write_map(pid, "uid_map", u + " " + u + " 1\n") && write_map(pid, "gid_map", g + " " + g + " 1\n");
+}
+
+int parse(int argc, char** argv, RunOptions& o) {
   int a = 1;
   for (; a < argc && argv[a][0] == '-'; a += 2) {
     const std::string opt = argv[a];
-    if (is_help(argv[a])) return print_help("run-limited", usage_text, help_text);
+    if (is_help(argv[a])) return print_help("run-limited", usage_text, help_text) == 0 ? -1 : -2;
     if (a + 1 >= argc) return usage_error("run-limited", (opt + " wants a value").c_str(), usage_text);
-    if (opt == "--cpu") cpu = number(argv[a + 1], "--cpu");
-    else if (opt == "--wall") wall = number(argv[a + 1], "--wall");
-    else if (opt == "--as") as = number(argv[a + 1], "--as");
-    else if (opt == "--stack") stack = number(argv[a + 1], "--stack");
-    else if (opt == "--fsize") fsize = number(argv[a + 1], "--fsize");
-    else
+    const char* v = argv[a + 1];
+    if (opt == "--cpu") o.cpu = number(v, "--cpu");
+    else if (opt == "--wall") o.wall = number(v, "--wall");
+    else if (opt == "--as") o.as = number(v, "--as");
+    else if (opt == "--stack") o.stack = number(v, "--stack");
+    else if (opt == "--fsize") o.fsize = number(v, "--fsize");
+    else if (opt == "--scratch") o.scratch = number(v, "--scratch");
+    else if (opt == "--hide") {
+      if (v[0] != '/') return usage_error("run-limited", (std::string("--hide wants an absolute path, not '") + v + "'").c_str(), usage_text);
+      o.hidden.push_back(v);
+    }
+    else if (opt == "--processes") {
+      std::uint64_t n = 0;
+      if (!parse_decimal(v, 100000, n) || n < 1)
+        return usage_error("run-limited", (std::string("--processes wants a count from 1, not '") + v + "'").c_str(),
+                           usage_text);
+      o.processes = static_cast<long>(n);
+    } else
       return usage_error("run-limited", ("unknown option " + opt).c_str(), usage_text);
   }
   if (argc - a < 2) return usage_error("run-limited", "want RESULT_FILE and PROGRAM", usage_text);
-  const char* result_path = argv[a];
-  char** program = argv + a + 1;
-  if (wall < 0) wall = cpu > 0 ? 2 * cpu + 1 : 0;
+  o.result_path = argv[a];
+  o.program = argv + a + 1;
+  if (o.wall < 0) o.wall = o.cpu > 0 ? 2 * o.cpu + 1 : 0;
+  if (o.scratch < 1) o.scratch = 1;
+  return 0;
+}
+
+// Kills and reaps every process that came back to this one (a subreaper):
+// the orphans of an unboxed run, or of a namespace ended from outside.
+void end_orphans() {
+  for (;;) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/children", static_cast<int>(getpid()));
+    if (std::FILE* f = std::fopen(path, "re")) {
+      long pid;
+      while (std::fscanf(f, "%ld", &pid) == 1) kill(static_cast<pid_t>(pid), SIGKILL);
+      std::fclose(f);
+    }
+    if (waitpid(-1, nullptr, 0) < 0 && errno == ECHILD) return;
+  }
+}
+
+// Without namespaces: the program is this process's child, in its
+// process group, with the same rule and limits, in the current folder.
+pid_t start_unboxed(const RunOptions& o, int err) {
+  const pid_t pid = fork();
+  if (pid == 0) start_program(o, o.program[0], err);
+  return pid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunOptions o;
+  const int parsed = parse(argc, argv, o);
+  if (parsed != 0) return parsed == -1 ? 0 : parsed == -2 ? 1 : parsed;
 
   // Opened first, so that a result that cannot be written stops us before
-  // the program runs.
-  std::FILE* result = std::fopen(result_path, "w");
-  if (!result) {
-    std::fprintf(stderr, "run-limited: cannot write %s: %s\n", result_path, std::strerror(errno));
+  // the program runs; close-on-exec, so that it never reaches the program.
+  const int result = open(o.result_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (result < 0) {
+    std::fprintf(stderr, "run-limited: cannot write %s: %s\n", o.result_path, std::strerror(errno));
     return 1;
   }
-  // Closed on exec: the parent reads nothing from it unless exec failed.
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) {
+  struct stat st;
+  const bool found = stat(o.program[0], &st) == 0;
+  if (!found || !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "run-limited: cannot run %s: %s\n", o.program[0],
+                 found ? "not a file" : std::strerror(errno));
+    return 1;
+  }
+  // Orphans of an unboxed run, or of a namespace killed by the wall-clock
+  // limit, come back here to be reaped.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  int go[2], rep[2];
+  if (pipe2(go, O_CLOEXEC) != 0 || pipe2(rep, O_CLOEXEC) != 0) {
     std::perror("run-limited: pipe");
     return 1;
   }
+  // Who the program runs as: the caller, or nobody when the caller is root.
+  RunUser user;
+  user.caller_is_root = getuid() == 0;
+  if (!user.caller_is_root) {
+    user.uid = getuid();
+    user.gid = getgid();
+  }
   const double started = now();
-  child = fork();
-  if (child < 0) {
-    std::perror("run-limited: fork");
+  bool boxed = true;
+  watcher = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWNET |
+                                                      CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD,
+                                       nullptr, nullptr, nullptr, nullptr));
+  if (watcher == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    close(go[1]);
+    close(rep[0]);
+    watch(o, user, go[0], rep[1]);
+  }
+  if (watcher < 0) {
+    boxed = false;
+    watcher = start_unboxed(o, rep[1]);
+    if (watcher < 0) {
+      std::perror("run-limited: fork");
+      return 1;
+    }
+  }
+  close(go[0]);
+  close(rep[1]);
+  if (boxed && (!map_user(watcher, user) || !write_all(go[1], "g", 1))) {
+    std::fprintf(stderr, "run-limited: cannot map the run's user: %s\n", std::strerror(errno));
+    kill(watcher, SIGKILL);
+    waitpid(watcher, nullptr, 0);
     return 1;
   }
-  if (child == 0) {
-    setpgid(0, 0);
-    close(ready[0]);
-    // SIGXCPU at the soft limit, SIGKILL a second later: a program stopped for
-    // its time is told apart from one killed otherwise, even where the time
-    // the kernel reports falls short of the limit it enforced.
-    if (cpu > 0) set_limit(RLIMIT_CPU, static_cast<rlim_t>(std::floor(cpu)) + 1, 1);
-    if (as > 0) set_limit(RLIMIT_AS, static_cast<rlim_t>(as * 1024 * 1024));
-    if (stack > 0) set_limit(RLIMIT_STACK, static_cast<rlim_t>(stack * 1024 * 1024));
-    if (fsize > 0) set_limit(RLIMIT_FSIZE, static_cast<rlim_t>(fsize * 1024 * 1024));
-    execvp(program[0], program);
-    // Tell the parent that nothing ran: the error number on the pipe.
-    const int e = errno;
-    if (write(ready[1], &e, sizeof e) < 0) _exit(127);
-    _exit(127);
-  }
-  close(ready[1]);
-  setpgid(child, child);
   struct sigaction sa {};
   sa.sa_handler = on_alarm;
   sigaction(SIGALRM, &sa, nullptr);
-  if (wall > 0) {
+  if (o.wall > 0) {
     itimerval t{};
-    t.it_value.tv_sec = static_cast<time_t>(wall);
-    t.it_value.tv_usec = static_cast<suseconds_t>((wall - std::floor(wall)) * 1e6);
+    t.it_value.tv_sec = static_cast<time_t>(o.wall);
+    t.it_value.tv_usec = static_cast<suseconds_t>((o.wall - std::floor(o.wall)) * 1e6);
     setitimer(ITIMER_REAL, &t, nullptr);
   }
   int status = 0;
   struct rusage use {};
-  while (wait4(child, &status, 0, &use) < 0)
-    if (errno != EINTR) {
+  bool cpu_out = false;
+  for (;;) {
+    const pid_t w = wait4(watcher, &status, boxed ? 0 : WNOHANG, &use);
+    if (w == watcher) break;
+    if (w < 0 && errno != EINTR) {
       std::perror("run-limited: wait4");
       return 1;
     }
+    // Unboxed, the program is this process's child, watched from here.
+    if (!boxed && !cpu_out && o.cpu > 0 && cpu_seconds(watcher) >= o.cpu) {
+      cpu_out = true;
+      kill(watcher, SIGKILL);
+    }
+    if (!boxed) nanosleep(&poll_interval, nullptr);
+  }
+  const itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
   const double took = now() - started;
-  int exec_errno = 0;
-  if (read(ready[0], &exec_errno, sizeof exec_errno) == static_cast<ssize_t>(sizeof exec_errno)) {
-    std::fprintf(stderr, "run-limited: cannot run %s: %s\n", program[0], std::strerror(exec_errno));
+  end_orphans();
+  Report r;
+  if (boxed) {
+    const bool reported = read_all(rep[0], &r, sizeof r);
+    if (reported && r.box_error[0]) {
+      std::fprintf(stderr, "run-limited: cannot build the box: %s\n", r.box_error);
+      return 1;
+    }
+    if (!reported && !wall_out) {
+      std::fprintf(stderr, "run-limited: the run's watcher ended without a report (status %d)\n", status);
+      return 1;
+    }
+    if (!reported) {
+      struct rusage all {};
+      getrusage(RUSAGE_CHILDREN, &all);
+      r.cpu_s = seconds(all.ru_utime) + seconds(all.ru_stime);
+      r.maxrss_kib = all.ru_maxrss;
+    }
+  } else {
+    r.status = status;
+    r.cpu_out = cpu_out;
+    r.cpu_s = seconds(use.ru_utime) + seconds(use.ru_stime);
+    r.maxrss_kib = use.ru_maxrss;
+    if (!read_all(rep[0], r.start_error, sizeof r.start_error)) r.start_error[0] = '\0';
+  }
+  if (r.start_error[0]) {
+    r.start_error[sizeof r.start_error - 1] = '\0';
+    std::fprintf(stderr, "run-limited: %s\n", r.start_error);
     return 1;
   }
-  const double used = seconds(use.ru_utime) + seconds(use.ru_stime);
-  if (wall_out)
-    std::fprintf(result, "wall");
-  else if (WIFSIGNALED(status))
-    std::fprintf(result, "signal %d", WTERMSIG(status));
-  else
-    std::fprintf(result, "exit %d", WEXITSTATUS(status));
-  std::fprintf(result, " cpu %.3f maxrss %ld wall %.3f\n", used, use.ru_maxrss, took);
-  if (std::fclose(result) != 0) {
-    std::fprintf(stderr, "run-limited: cannot write %s\n", result_path);
+  std::string kind;
+  if (wall_out) kind = "wall";
+  else if (r.cpu_out) kind = "cpu-limit";
+  else if (WIFSIGNALED(r.status)) kind = "signal " + std::to_string(WTERMSIG(r.status));
+  else kind = "exit " + std::to_string(WEXITSTATUS(r.status));
+  char line[256];
+  const int n = std::snprintf(line, sizeof line, "%s cpu %.3f memory %ld wall %.3f box %s\n", kind.c_str(), r.cpu_s,
+                              r.maxrss_kib > r.peak_sum_kib ? r.maxrss_kib : r.peak_sum_kib, took,
+                              boxed ? "yes" : "no");
+  if (!write_all(result, line, static_cast<size_t>(n)) || close(result) != 0) {
+    std::fprintf(stderr, "run-limited: cannot write %s\n", o.result_path);
     return 1;
   }
   return 0;

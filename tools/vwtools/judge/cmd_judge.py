@@ -6,14 +6,15 @@ import concurrent.futures
 import os
 import shlex
 import shutil
+import signal
 import sys
 import tempfile
 
 from .. import cli, proc
 from ..proc import QUERY_PROGRAMS
-from . import expected, limits, package_reader, report, testdir
-from .compile import CXX_FLAGS, CompileError, compile_cpp
-from .judging import OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one
+from . import bounded, expected, keep, limits, package_reader, report, testdir
+from .compile import COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError, compile_cpp
+from .judging import GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one
 
 JUDGE_ERROR = 3
 
@@ -39,14 +40,38 @@ programs, split tests (split/NN.in) for shuffle_split; the task follows from
 the name (shuffle_split* is split; treap_walk*, sets_walk*, block_sweep* are
 query), else from --task, else from the test set if it holds one task only.
 
-Limits: time is processor time (user plus system) of the process, enforced
-by RLIMIT_CPU and judged by the time used, with a wall-clock guard of twice
-the limit plus one second; memory is peak resident memory (ru_maxrss of the
-process, measured, not enforced) unless --address-space also sets RLIMIT_AS
-to it, as some judges do (an allocation that fails there usually shows as
-RTE).  Output beyond {OUTPUT_LIMIT_MIB} MiB stops the program: RTE.  Defaults:
-the limits stated for each task, query {limits.QUERY.time_s:g} s and {limits.QUERY.memory_mib} MiB,
-split {limits.SPLIT.time_s:g} s and {limits.SPLIT.memory_mib} MiB.
+The box: each test runs through run-limited in new user, mount, PID,
+network, IPC and UTS namespaces, as an unprivileged user (the caller, or
+nobody when judge runs as root): a read-only root holding only the system
+folders (/usr, /bin, /lib...) and the program; an empty scratch folder
+/tmp, its working folder, a little larger than the memory limit; the test
+on standard input and nothing else open beyond standard output and error;
+no network; no way to the test folder, the answers, --bin or other runs.  Every process
+of the run is killed when the solution ends, when a limit ends it, and when
+judge is stopped (SIGINT or SIGTERM: every run ended, the temporary folders
+removed, exit 130 or 143).  Where the machine gives no user namespaces,
+judge says once what is missing and runs the rest.
+
+Processes: creating one is refused (fork, vfork and clone without
+CLONE_THREAD fail with EPERM; threads are allowed), as most judges do;
+--processes N allows N processes and threads at a time.
+
+Limits: time is processor time (user plus system) of every process of the
+run together; the run ends when it reaches the limit (TLE), and a
+wall-clock guard of twice the limit plus one second ends one that waits
+(TLE); judge itself kills a run-limited that outlives the guard by
+{GUARD_MARGIN_S} s.  Memory is the larger of the peak resident memory of any one
+process and the peak of the sum over the run's processes and its scratch
+files (sampled every 5 ms), measured, not enforced, unless --address-space
+also sets RLIMIT_AS to it, as some judges do (an allocation that fails
+there usually shows as RTE).  The stack limit is the memory limit unless
+--stack says otherwise, whatever the caller's shell has.  Output (or
+standard error) of {OUTPUT_LIMIT_MIB} MiB or more is RTE "output limit", whatever
+the solution does about SIGXFSZ; a signal the solution raises itself
+(SIGXCPU, SIGXFSZ...) before any limit is RTE with the signal named.
+Compiling a source may take --compile-timeout seconds.  Defaults: the
+limits stated for each task, query {limits.QUERY.time_s:g} s and {limits.QUERY.memory_mib} MiB, split {limits.SPLIT.time_s:g} s
+and {limits.SPLIT.memory_mib} MiB.
 
 TESTS may also be a problem package (a directory with problem.yaml, as
 make-tests --package writes): judge then reads it as the format's reference
@@ -60,12 +85,15 @@ rounded up to whole seconds, gives the time limit; the others run up to
 time_safety_margin (2 if none) times that and are read at both.  Every
 submission must get the verdict of its folder at the limit, at the margin
 and over all tests.  Outputs are judged by the package's output validator
-or the format's default comparison.  The table and --report as for a
-folder; no SOLUTION, -t, -m, --address-space or --task then.
+or the format's default comparison.  A build script may take
+{package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test.  The table and --report as for
+a folder; no SOLUTION, -t, -m, --address-space, --task, --keep, --processes,
+--stack or --compile-timeout then.
 
 Exit status: 0 every expectation met (or none given), 1 some expectation not
 met, 2 usage error, 3 judge error (a missing file, a failed compilation, a
-test that could not be run, check failing): never a verdict.
+test that could not be run, check failing, a package that cannot be read),
+never a verdict; 130 or 143 stopped by SIGINT or SIGTERM.
 
 Example:
   judge -j 4 --report verdicts.md tests treap_walk=AC sets_walk \\
@@ -89,7 +117,7 @@ def parse_args():
     p.add_argument("-t", "--time-limit", type=float, metavar="S",
                    help="processor seconds per test (default: the task's stated limit)")
     p.add_argument("-m", "--memory-limit", type=float, metavar="MIB",
-                   help="peak resident memory per test in MiB (default: the task's stated limit)")
+                   help="peak memory per test in MiB, summed over its processes (default: the task's stated limit)")
     p.add_argument("--address-space", action="store_true",
                    help="also enforce the memory limit as an address-space limit (RLIMIT_AS)")
     p.add_argument("-j", "--jobs", type=int, default=1, metavar="N", help="tests run at once (default 1)")
@@ -99,7 +127,16 @@ def parse_args():
                    help="folder of check, run-limited and the built programs (default: this tool's "
                         "folder, else build/release/bin beside the source tree)")
     p.add_argument("--cxx", default="g++", metavar="CMD", help="C++ compiler for .cpp solutions (default g++)")
-    p.add_argument("--keep", metavar="DIR", help="keep every output and stderr under DIR (default: removed)")
+    p.add_argument("--processes", type=int, default=1, metavar="N",
+                   help="processes and threads a solution may have at a time (default 1: creating a "
+                        "process is refused, threads are allowed)")
+    p.add_argument("--stack", type=float, metavar="MIB",
+                   help="stack limit in MiB (default: the memory limit)")
+    p.add_argument("--compile-timeout", type=float, default=COMPILE_TIMEOUT_S, metavar="S",
+                   help=f"seconds a compilation may take (default {COMPILE_TIMEOUT_S})")
+    p.add_argument("--keep", metavar="DIR",
+                   help="keep every output and stderr under DIR/SOLUTION/TEST (default: removed); "
+                        "refused while another judge uses DIR")
     return p, p.parse_args()
 
 
@@ -127,10 +164,13 @@ class Solution:
             raise UsageError(f"{path}: no such program in {bin_dir}, executable or .cpp source")
         self.task = None
 
-    def compile(self, cxx, folder):
-        exe = os.path.join(folder, self.label)
+    def compile(self, cxx, folder, timeout):
+        """Builds the executable in a folder of this solution's own."""
+        folder = os.path.join(folder, self.label)
+        os.makedirs(folder)
+        exe = os.path.join(folder, "solution")
         try:
-            compile_cpp(cxx, [self.command[0]], exe)
+            compile_cpp(cxx, [self.command[0]], exe, timeout=timeout)
         except CompileError as e:
             raise JudgeError(f"{self.path} does not compile: {e}") from e
         self.command = [exe]
@@ -150,6 +190,17 @@ def task_of(label, given, tasks):
 
 def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/judge/)."""
+    signal.signal(signal.SIGINT, _on_signal)
+    signal.signal(signal.SIGTERM, _on_signal)
+    try:
+        return _main(here)
+    except (Interrupted, bounded.Stopped) as e:
+        signum = getattr(e, "signum", signal.SIGINT)
+        print(f"judge: stopped by {signal.Signals(signum).name}; every run ended", file=sys.stderr)
+        return 128 + signum
+
+
+def _main(here):
     parser, args = parse_args()
     package = package_reader.is_package(args.tests)
     why = None
@@ -161,6 +212,8 @@ def main(here):
         why = f"-j wants a number above 0, not {args.jobs}"
     elif package and (args.time_limit or args.memory_limit or args.address_space or args.task):
         why = "a package's limits and task come from the package; give no -t, -m, --address-space or --task"
+    elif package and (args.keep or args.processes != 1 or args.stack or args.compile_timeout != COMPILE_TIMEOUT_S):
+        why = "a package is judged under its own limits, without --keep, --processes, --stack or --compile-timeout"
     elif package and args.report and not os.path.isdir(os.path.dirname(os.path.abspath(args.report))):
         why = f"--report {args.report}: its folder does not exist"
     if why:
@@ -174,7 +227,7 @@ def main(here):
             parser.print_usage(sys.stderr)
             print(f"judge: {e}", file=sys.stderr)
             return 2
-        return package_reader.check_packages([args.tests], bin_dir, args.jobs, args.report)
+        return run_guarded(lambda work: package_reader.check_packages([args.tests], bin_dir, args.jobs, args.report))
     try:
         if args.jobs < 1:
             raise UsageError(f"-j wants a number above 0, not {args.jobs}")
@@ -206,35 +259,79 @@ def main(here):
         print(f"judge: {e}", file=sys.stderr)
         return 2
 
-    work = args.keep or tempfile.mkdtemp(prefix="judge-")
+    for name in ("processes", "stack", "compile_timeout"):
+        v = getattr(args, name)
+        if v is not None and not 0 < v <= 1e6:
+            parser.print_usage(sys.stderr)
+            print(f"judge: --{name.replace('_', '-')} wants a number above 0, not {v:g}", file=sys.stderr)
+            return 2
+    lock = None
+    if args.keep:
+        try:
+            lock = keep.hold(args.keep)
+        except keep.Busy as e:
+            parser.print_usage(sys.stderr)
+            print(f"judge: {e}", file=sys.stderr)
+            return 2
+        except OSError as e:
+            print(f"judge: error: --keep {args.keep}: {e.strerror}", file=sys.stderr)
+            return JUDGE_ERROR
+    return run_guarded(lambda work: judge_all(args, bin_dir, tests, solutions, work), lock)
+
+
+class Interrupted(Exception):
+    def __init__(self, signum):
+        super().__init__(signum)
+        self.signum = signum
+
+
+def _on_signal(signum, frame):
+    """Ends every run at once; main then removes the temporary folders on
+    its way out."""
+    if not bounded.stopping():
+        bounded.stop_all()
+        raise Interrupted(signum)
+
+
+def run_guarded(job, lock=None):
+    """Runs job(work) with a temporary folder work, removed at the end; a
+    JudgeError or a failed file operation is a judge error (exit 3), and
+    SIGINT or SIGTERM ends every run (main says so)."""
+    work = None
     try:
-        return judge_all(args, bin_dir, tests, solutions, work)
-    except JudgeError as e:
+        work = tempfile.mkdtemp(prefix="judge-")
+        return job(work)
+    except (JudgeError, package_reader.JudgeError) as e:
         print(f"judge: error: {e}", file=sys.stderr)
         return JUDGE_ERROR
     except OSError as e:
         print(f"judge: error: {cli.message(e)}", file=sys.stderr)
         return JUDGE_ERROR
     finally:
-        if not args.keep:
+        bounded.stop_all()
+        if work:
             shutil.rmtree(work, ignore_errors=True)
+        if lock:
+            lock.close()
 
 
 def judge_all(args, bin_dir, tests, solutions, work):
-    os.makedirs(work, exist_ok=True)
     sources = [s for s in solutions if s.source]
     if sources:
         print(f"judge: compiling {len(sources)} source(s)", file=sys.stderr)
+        exes = os.path.join(work, "exe")
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            for f in [pool.submit(s.compile, args.cxx, work) for s in sources]:
+            for f in [pool.submit(s.compile, args.cxx, exes, args.compile_timeout) for s in sources]:
                 f.result()
     jobs = []
-    for i, s in enumerate(solutions):
+    for s in solutions:
         stated = limits.BY_TASK[s.task]
-        lim = RunLimits(args.time_limit or stated.time_s, args.memory_limit or stated.memory_mib, args.address_space)
+        lim = RunLimits(args.time_limit or stated.time_s, args.memory_limit or stated.memory_mib, args.address_space,
+                        args.stack or 0, args.processes)
+        runs = keep.fresh(args.keep, s.label) if args.keep else os.path.join(work, "runs", s.label)
         for t in tests:
             if t.task == s.task:
-                jobs.append((s, t, lim, os.path.join(work, str(i + 1), t.name.replace("/", "-"))))
+                jobs.append((s, t, lim, os.path.join(runs, t.name.replace("/", "-"))))
     results = {s.label: {} for s in solutions}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         running = {pool.submit(judge_one, bin_dir, s.command, t, lim, w): (s, t) for s, t, lim, w in jobs}
@@ -260,7 +357,7 @@ def judge_all(args, bin_dir, tests, solutions, work):
     for task in sorted({s.task for s in solutions}):
         stated = limits.BY_TASK[task]
         notes.append(f"{task} task: time limit {args.time_limit or stated.time_s:g} s of processor time, memory limit "
-                     f"{args.memory_limit or stated.memory_mib:g} MiB of peak resident memory"
+                     f"{args.memory_limit or stated.memory_mib:g} MiB of peak memory (summed over a run's processes)"
                      f"{' (also as address-space limit)' if args.address_space else ''}.")
     sys.stdout.write(report.render(runs, results, expectations, notes))
     if args.report:

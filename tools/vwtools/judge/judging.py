@@ -1,20 +1,31 @@
-"""One solution on one test: run it under limits, then judge its output.
+"""One solution on one test: run it in a box under limits, then judge its
+output.
 
-The run goes through run-limited (which measures processor time and peak
-resident memory of the program alone) and the output through check, in the
-mode of the test's task.  The verdict, in this order of precedence:
-TLE (processor time above the limit, or killed by the wall-clock guard),
-MLE (peak resident memory above the limit), RTE (killed by a signal, a
-non-zero exit status, or more than OUTPUT_LIMIT_MIB of output), then
-check's AC or WA.  Anything that keeps a test
-from being judged (run-limited or check failing, a file that cannot be
-written) raises JudgeError: a fault of the judge, never a verdict.
+The run goes through run-limited: a box of namespaces holding only the
+system folders, the program and an empty scratch folder; the test on
+standard input and nothing else open; processes refused unless allowed; the
+processor time of every process of the run counted, memory summed over them
+(see run-limited --help).  The verdict, by what happened:
+TLE  processor time at or over the limit, the run ended at the limit, or
+     killed by the wall-clock guard;
+MLE  memory over the limit;
+RTE  output (or standard error) at or over OUTPUT_LIMIT_MIB, whatever the
+     program did about SIGXFSZ ("output limit"); else killed by a signal
+     (named) or a non-zero exit status;
+then check's AC or WA.  Anything that keeps a test from being judged
+(run-limited or check failing, a file that cannot be written, a result that
+is not exactly one line of run-limited's form) raises JudgeError: a fault of
+the judge, never a verdict.
 """
 
 import os
+import re
 import signal
-import subprocess
+import sys
+import threading
 from dataclasses import dataclass
+
+from . import bounded
 
 VERDICTS = ("AC", "WA", "TLE", "MLE", "RTE")
 # The largest output (and standard error) a solution may write; far above
@@ -22,6 +33,17 @@ VERDICTS = ("AC", "WA", "TLE", "MLE", "RTE")
 # solution that prints for ever from filling the disk.
 OUTPUT_LIMIT_MIB = 64
 CHECK_ACCEPTED, CHECK_WRONG = 42, 43
+# judge's own guard over run-limited, which ends the run at its wall-clock
+# limit: this much later, judge kills it and its box.
+GUARD_MARGIN_S = 10
+CHECK_TIMEOUT_S = 120
+# The scratch folder holds a little more than the memory limit, so that
+# files beyond the limit are seen there (they count as memory) before the
+# folder is full.
+SCRATCH_MARGIN_MIB = 16
+
+_RESULT = re.compile(r"(exit \d+|signal \d+|cpu-limit|wall) cpu (\d+\.\d{3}) memory (\d+) "
+                     r"wall (\d+\.\d{3}) box (yes|no)\n")
 
 
 class JudgeError(Exception):
@@ -33,77 +55,145 @@ class RunLimits:
     time_s: float
     memory_mib: float
     address_space: bool   # also enforce the memory limit as RLIMIT_AS
-    stack_mib: float = 0  # RLIMIT_STACK, 0: as inherited
+    stack_mib: float = 0  # RLIMIT_STACK; 0: the memory limit
+    processes: int = 1    # processes (and threads) at a time; 1: none created
+
+    def wall_s(self):
+        return 2 * self.time_s + 1
 
 
 @dataclass(frozen=True)
 class Outcome:
     verdict: str
-    time_s: float         # processor time, user plus system
-    memory_mib: float     # peak resident memory
+    time_s: float         # processor time, user plus system, of every process
+    memory_mib: float     # peak memory, summed over the run's processes
     detail: str           # check's reason, the signal, the exit status
 
 
-def _read_result(path):
+_unboxed_said = threading.Lock()
+
+
+def _say_unboxed():
+    """Once per judge: what an unboxed run lacks."""
+    if _unboxed_said.acquire(blocking=False):
+        print("judge: warning: this machine gives no user namespaces, so runs are not boxed: a solution "
+              "sees the file system and the network as the caller does and works in its run folder; "
+              "the limits, the process rule and the closed file descriptors still hold",
+              file=sys.stderr, flush=True)
+
+
+def read_result(path):
+    """(kind, cpu seconds, memory MiB, boxed) of run-limited's result file,
+    which must hold exactly one line of its form."""
     try:
-        with open(path) as f:
-            fields = f.read().split()
+        with open(path, "rb") as f:
+            text = f.read(1000).decode("ascii", errors="replace")
     except OSError as e:
         raise JudgeError(f"run-limited wrote no result to {path}: {e.strerror}") from e
-    head = 1 if fields[:1] == ["wall"] else 2
-    kind, rest = " ".join(fields[:head]), fields[head:]
-    values = dict(zip(rest[0::2], rest[1::2]))
+    m = _RESULT.fullmatch(text)
+    if not m:
+        raise JudgeError(f"run-limited's result {path} is not one line of its form: {text[:200]!r}")
+    return m.group(1), float(m.group(2)), int(m.group(3)) / 1024.0, m.group(5) == "yes"
+
+
+def _signal_name(kind):
+    n = int(kind.split()[1])
     try:
-        return kind, float(values["cpu"]), int(values["maxrss"]) / 1024.0
-    except (KeyError, ValueError) as e:
-        raise JudgeError(f"run-limited's result {path} is garbled: {' '.join(fields)}") from e
+        return f"signal {n} ({signal.Signals(n).name})"
+    except ValueError:
+        return f"signal {n}"
+
+
+def verdict_of(kind, time_s, memory_mib, output_bytes, limits):
+    """(verdict, detail) of a run by what happened; None for a run that
+    ended well (exit 0 within every limit), whose output check judges."""
+    if kind == "wall":
+        return "TLE", "killed by the wall-clock guard"
+    if kind == "cpu-limit" or time_s >= limits.time_s:
+        return "TLE", ""
+    if memory_mib > limits.memory_mib:
+        return "MLE", ""
+    if output_bytes >= OUTPUT_LIMIT_MIB * 1024 * 1024:
+        return "RTE", f"output limit of {OUTPUT_LIMIT_MIB} MiB reached"
+    if kind.startswith("signal"):
+        return "RTE", _signal_name(kind)
+    if kind != "exit 0":
+        return "RTE", kind
+    return None
+
+
+def run_command(bin_dir, command, limits, result, hidden):
+    """The run-limited command line of one run."""
+    run = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.time_s), "--wall", str(limits.wall_s()),
+           "--fsize", str(OUTPUT_LIMIT_MIB), "--stack", str(limits.stack_mib or limits.memory_mib),
+           "--scratch", str(limits.memory_mib + SCRATCH_MARGIN_MIB), "--processes", str(limits.processes)]
+    if limits.address_space:
+        run += ["--as", str(limits.memory_mib)]
+    for h in hidden:
+        run += ["--hide", os.path.abspath(h)]
+    return run + [result] + command
 
 
 def judge_one(bin_dir, command, test, limits, work, checker=None):
-    """Runs command (a list) on test in the folder work; returns an Outcome.
-    checker(test, output, feedback_dir), when given, judges the output in
-    place of check (True: accepted), as a problem package's validators do."""
+    """Runs command (a list) on test, its files in the folder work; returns
+    an Outcome.  checker(test, output, feedback_dir), when given, judges the
+    output in place of check (True: accepted), as a problem package's
+    validators do."""
     os.makedirs(work, exist_ok=True)
     out, err, result = (os.path.join(work, n) for n in ("output", "stderr", "result"))
-    run = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.time_s), "--fsize", str(OUTPUT_LIMIT_MIB)]
-    if limits.address_space:
-        run += ["--as", str(limits.memory_mib)]
-    if limits.stack_mib:
-        run += ["--stack", str(limits.stack_mib)]
+    hidden = {os.path.dirname(os.path.abspath(test.input)), os.path.dirname(os.path.abspath(test.answer)),
+              bin_dir, os.path.dirname(os.path.abspath(work))}
+    argv = run_command(bin_dir, command, limits, result, sorted(hidden))
+    # The working folder of an unboxed run; a boxed one works in its own /tmp.
+    scratch = os.path.join(work, "scratch")
     try:
+        os.makedirs(scratch, exist_ok=True)
         with open(test.input, "rb") as stdin, open(out, "wb") as stdout, open(err, "wb") as stderr:
-            done = subprocess.run(run + [result] + command, stdin=stdin, stdout=stdout, stderr=stderr)
+            p = bounded.start(argv, stdin=stdin, stdout=stdout, stderr=stderr, cwd=scratch)
     except OSError as e:
         raise JudgeError(f"{test.name}: cannot run {command[0]}: {e}") from e
-    if done.returncode != 0:
-        raise JudgeError(f"{test.name}: run-limited failed: {_tail(err)}")
-    kind, time_s, memory_mib = _read_result(result)
-    if kind == "wall" or time_s > limits.time_s or kind == f"signal {int(signal.SIGXCPU)}":
-        return Outcome("TLE", time_s, memory_mib, "killed by the wall-clock guard" if kind == "wall" else "")
-    if memory_mib > limits.memory_mib:
-        return Outcome("MLE", time_s, memory_mib, "")
-    if kind == f"signal {int(signal.SIGXFSZ)}":
-        return Outcome("RTE", time_s, memory_mib, f"output limit of {OUTPUT_LIMIT_MIB} MiB exceeded")
-    if kind != "exit 0":
-        return Outcome("RTE", time_s, memory_mib, f"{kind}; {_tail(err)}".rstrip("; "))
+    try:
+        status = bounded.wait(p, limits.wall_s() + GUARD_MARGIN_S)
+    except bounded.TimedOut:
+        # Only an unboxed run can reach run-limited (stop it, say); its use
+        # is unknown then, and shown as the limit.
+        return Outcome("TLE", limits.time_s, 0.0, f"run-limited still running {limits.wall_s() + GUARD_MARGIN_S:g} s "
+                       "after the start, killed by judge's guard (processor time and memory not measured)")
+    if status != 0:
+        raise JudgeError(f"{test.name}: run-limited failed (exit {status}): {_tail(err)}")
+    kind, time_s, memory_mib, boxed = read_result(result)
+    if not boxed:
+        _say_unboxed()
+    size = max(os.path.getsize(out), os.path.getsize(err))
+    ended = verdict_of(kind, time_s, memory_mib, size, limits)
+    if ended:
+        verdict, detail = ended
+        if verdict == "RTE" and not detail.startswith("output"):
+            detail = f"{detail}; {_tail(err)}".rstrip("; ")
+        return Outcome(verdict, time_s, memory_mib, detail)
     feedback = os.path.join(work, "feedback") + os.sep
     os.makedirs(feedback, exist_ok=True)
     if checker is not None:
         accepted = checker(test, out, feedback)
     else:
-        with open(out, "rb") as stdin:
-            checked = subprocess.run([os.path.join(bin_dir, "check"), test.input, test.answer, feedback, test.task],
-                                     stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        if checked.returncode not in (CHECK_ACCEPTED, CHECK_WRONG):
-            raise JudgeError(f"{test.name}: check failed (exit {checked.returncode}): "
-                             f"{checked.stderr.decode(errors='replace').strip()}")
-        accepted = checked.returncode == CHECK_ACCEPTED
+        accepted = _check(bin_dir, test, out, feedback)
     try:
         with open(feedback + "judgemessage.txt", errors="replace") as f:
             reason = f.read().strip()
     except OSError:
         reason = ""
     return Outcome("AC" if accepted else "WA", time_s, memory_mib, reason)
+
+
+def _check(bin_dir, test, out, feedback):
+    try:
+        status, _, err = bounded.run([os.path.join(bin_dir, "check"), test.input, test.answer, feedback, test.task],
+                                     CHECK_TIMEOUT_S, input_path=out)
+    except bounded.TimedOut:
+        raise JudgeError(f"{test.name}: check did not finish in {CHECK_TIMEOUT_S} s") from None
+    if status not in (CHECK_ACCEPTED, CHECK_WRONG):
+        raise JudgeError(f"{test.name}: check failed (exit {status}): {err.decode(errors='replace').strip()}")
+    return status == CHECK_ACCEPTED
 
 
 def _tail(path, size=300):

@@ -32,12 +32,12 @@ import dataclasses
 import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 from .. import problem_yaml
-from . import expected, report
+from . import bounded, expected, report
+from .default_compare import same_tokens
 from .compile import CompileError, compile_cpp
 from .judging import JudgeError, RunLimits, judge_one
 from .testdir import TestSetError, tests_in
@@ -50,13 +50,20 @@ FOLDERS = {"AC": "accepted", "WA": "wrong_answer", "TLE": "time_limit_exceeded",
 DEFAULT_MEMORY_MIB, DEFAULT_MULTIPLIER, DEFAULT_MARGIN = 1024, 5.0, 2.0
 # What an accepted submission may take per test before the limit is known.
 ACCEPTED_CAP = 300.0
+# Bounds on the package's own programs: a build script, and one run of a
+# validator on one test.
+BUILD_TIMEOUT_S = 300
+VALIDATOR_TIMEOUT_S = 60
 
 
 def meta(pkg):
     try:
-        return problem_yaml.read(pkg)
+        m = problem_yaml.read(pkg)
     except problem_yaml.ProblemYamlError as e:
         raise JudgeError(str(e)) from None
+    if not isinstance(m, dict) or not isinstance(m.get("limits") or {}, dict):
+        raise JudgeError(f"{pkg}/problem.yaml: not a mapping with a mapping 'limits'")
+    return m
 
 
 @dataclasses.dataclass(frozen=True)
@@ -72,14 +79,22 @@ class Reading:
         return float(max(1, math.ceil(self.multiplier * slowest)))
 
 
-def reading(m):
-    lim = m.get("limits") or {}
+def _number(pkg, m, key, default, kind):
+    """limits.KEY of problem.yaml as kind (int or float), above 0."""
+    text = (m.get("limits") or {}).get(key, default)
     try:
-        return Reading(int(lim.get("memory", DEFAULT_MEMORY_MIB)),
-                       float(lim.get("time_multiplier", DEFAULT_MULTIPLIER)),
-                       float(lim.get("time_safety_margin", DEFAULT_MARGIN)))
-    except (TypeError, ValueError, AttributeError) as e:
-        raise JudgeError(f"problem.yaml: limits unreadable: {e}") from None
+        v = kind(text)
+    except (TypeError, ValueError):
+        v = None
+    if v is None or not 0 < v < 1e9:
+        raise JudgeError(f"{pkg}/problem.yaml: limits.{key} wants a number above 0, not {text!r}")
+    return v
+
+
+def reading(pkg, m):
+    return Reading(_number(pkg, m, "memory", DEFAULT_MEMORY_MIB, int),
+                   _number(pkg, m, "time_multiplier", DEFAULT_MULTIPLIER, float),
+                   _number(pkg, m, "time_safety_margin", DEFAULT_MARGIN, float))
 
 
 def tests(pkg):
@@ -101,9 +116,14 @@ def build_program(src, work):
     dst = os.path.join(work, os.path.basename(src))
     shutil.copytree(src, dst)
     if os.path.exists(os.path.join(dst, "build")):
-        r = subprocess.run(["./build"], cwd=dst, capture_output=True, text=True)
-        if r.returncode != 0:
-            raise JudgeError(f"{src}: build failed (exit {r.returncode}): {r.stderr.strip()[-400:]}")
+        try:
+            status, _, err = bounded.run(["./build"], BUILD_TIMEOUT_S, cwd=dst)
+        except bounded.TimedOut:
+            raise JudgeError(f"{src}/build: did not finish in {BUILD_TIMEOUT_S} s, killed") from None
+        except OSError as e:
+            raise JudgeError(f"{src}/build: cannot run: {e.strerror}") from None
+        if status != 0:
+            raise JudgeError(f"{src}: build failed (exit {status}): {err.decode(errors='replace').strip()[-400:]}")
     run = os.path.join(dst, "run")
     if not os.access(run, os.X_OK):
         raise JudgeError(f"{src}: no executable run script after the build")
@@ -114,23 +134,44 @@ def validate_inputs(pkg, work):
     """Runs every input validator on every input; returns the problems found."""
     problems = []
     vdir = os.path.join(pkg, "input_validators")
-    runs = [build_program(os.path.join(vdir, n), work) for n in sorted(os.listdir(vdir))]
+    runs = [build_program(os.path.join(vdir, n), work) for n in _listdir(vdir)]
     for t in tests(pkg):
         for run in runs:
-            with open(t.input, "rb") as f:
-                r = subprocess.run([run], stdin=f, capture_output=True)
-            if r.returncode != 42:
-                why = r.stderr.decode(errors="replace").strip().splitlines()
-                problems.append(f"data/{t.name}.in: {os.path.basename(os.path.dirname(run))} "
-                                f"exits {r.returncode}{': ' + why[0] if why else ''}")
+            name = os.path.basename(os.path.dirname(run))
+            status, _, err = _validator(run, [], t.input, f"input_validators/{name} on data/{t.name}.in")
+            if status != 42:
+                why = err.decode(errors="replace").strip().splitlines()
+                problems.append(f"data/{t.name}.in: {name} exits {status}{': ' + why[0] if why else ''}")
     return problems
+
+
+def _listdir(folder):
+    try:
+        return sorted(os.listdir(folder))
+    except OSError as e:
+        raise JudgeError(f"{folder}: {e.strerror}") from None
+
+
+def _validator(run, args, stdin_path, what):
+    """(status, out, err) of one bounded run of a package's run script."""
+    try:
+        return bounded.run([run] + args, VALIDATOR_TIMEOUT_S, input_path=stdin_path)
+    except bounded.TimedOut:
+        raise JudgeError(f"{what}: did not finish in {VALIDATOR_TIMEOUT_S} s, killed") from None
+    except OSError as e:
+        raise JudgeError(f"{what}: cannot run: {e.strerror}") from None
+
+
+def _exe_name(src):
+    """A name of its own for each submission file: its folder and file name."""
+    return "sub-" + "-".join(os.path.normpath(src).split(os.sep)[-2:])
 
 
 def compile_submission(src, work):
     name = os.path.basename(src)
     if not os.path.isfile(src) or not name.endswith((".cpp", ".cc", ".cxx")):
         raise JudgeError(f"{src}: only single-file C++ submissions are judged here")
-    exe = os.path.join(work, "sub-" + os.path.splitext(name)[0])
+    exe = os.path.join(work, _exe_name(src))
     try:
         compile_cpp("g++", [src], exe)
     except CompileError as e:
@@ -138,33 +179,26 @@ def compile_submission(src, work):
     return exe
 
 
-def _default_compare(out_path, ans_path):
-    got = open(out_path, "rb").read().split()
-    want = open(ans_path, "rb").read().split()
-    return [t.lower() for t in got] == [t.lower() for t in want]
-
-
 def make_checker(pkg, work):
     """The package's judgement of an output, for judge_one: its output
     validators with validator_flags when validation is custom, else the
     default comparison."""
     m = meta(pkg)
-    if not m.get("validation", "default").startswith("custom"):
-        return lambda test, out, feedback: _default_compare(out, test.answer)
+    if not str(m.get("validation", "default")).startswith("custom"):
+        return lambda test, out, feedback: same_tokens(out, test.answer)
     d = os.path.join(pkg, "output_validators")
-    runs = [build_program(os.path.join(d, n), work) for n in sorted(os.listdir(d))]
-    flags = m.get("validator_flags", "").split()
+    runs = [build_program(os.path.join(d, n), work) for n in _listdir(d)]
+    flags = str(m.get("validator_flags", "")).split()
 
     def judge(test, out, feedback):
         for run in runs:
-            with open(out, "rb") as f:
-                r = subprocess.run([run, test.input, test.answer, feedback] + flags, stdin=f,
-                                   capture_output=True)
-            if r.returncode == 43:
+            status, _, err = _validator(run, [test.input, test.answer, feedback] + flags, out,
+                                        f"output validator on data/{test.name}")
+            if status == 43:
                 return False
-            if r.returncode != 42:
-                raise JudgeError(f"data/{test.name}: output validator exits {r.returncode}: "
-                                 f"{r.stderr.decode(errors='replace').strip()[:300]}")
+            if status != 42:
+                raise JudgeError(f"data/{test.name}: output validator exits {status}: "
+                                 f"{err.decode(errors='replace').strip()[:300]}")
         return True
     return judge
 
@@ -184,7 +218,7 @@ def judge_submissions(pkg, sources, seconds, mib, work, checker, bin_dir, jobs=4
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         exes = dict(zip(sources, pool.map(lambda s: compile_submission(s, work), sources)))
         runs = pool.map(lambda c: judge_one(bin_dir, [exes[c[0]]], c[1], limits,
-                                            os.path.join(work, "runs", os.path.basename(exes[c[0]]),
+                                            os.path.join(work, "runs", _exe_name(c[0]),
                                                          c[1].name.replace("/", "-")), checker), cases)
         for (s, t), o in zip(cases, runs):
             results[s][t.name] = o
@@ -230,7 +264,10 @@ def _folder_problems(folder, test_list, outcomes, limit, margin):
 def check(pkg, bin_dir, log=print, jobs=4):
     """Builds, validates and judges the package.  Returns the problems found
     and the report (report.render's runs, results, expectations, notes)."""
-    r = reading(meta(pkg))
+    r = reading(pkg, meta(pkg))
+    sub = os.path.join(pkg, "submissions")
+    if not os.path.isdir(sub):
+        raise JudgeError(f"{sub}: missing; a package is judged by its submissions")
     problems = []
     with tempfile.TemporaryDirectory(prefix="package-check-") as work:
         problems += validate_inputs(pkg, work)
@@ -239,9 +276,8 @@ def check(pkg, bin_dir, log=print, jobs=4):
         if problems:
             return problems, None  # judging on inputs outside the task would mean nothing
         checker = make_checker(pkg, work)
-        sub = os.path.join(pkg, "submissions")
-        by_folder = {f: [os.path.join(sub, f, n) for n in sorted(os.listdir(os.path.join(sub, f)))]
-                     for f in sorted(os.listdir(sub)) if os.path.isdir(os.path.join(sub, f))}
+        by_folder = {f: [os.path.join(sub, f, n) for n in _listdir(os.path.join(sub, f))]
+                     for f in _listdir(sub) if os.path.isdir(os.path.join(sub, f))}
         accepted = by_folder.get("accepted", [])
         if not accepted:
             problems.append("submissions/accepted/: no accepted submission to derive the time limit from")

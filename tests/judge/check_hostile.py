@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""The hostile solutions of hostile.txt through judge, each with its expected
+verdict and the state after: no process of the run left (none running any
+of the test's executables), the test folder and --bin byte-identical
+(sha256sum -c), nothing written outside the run's folder (the caller's
+folder empty, no file planted, judge's temporary folder gone).  Then judge
+stopped by SIGINT and SIGTERM mid-run, a compilation that never ends, and
+--keep: by solution, refused while held.
+
+usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user]
+With --as-user and run as root, it runs itself again as an ordinary user of
+the machine (the first with a uid from 1000), or says why it cannot and
+skips (exit 77)."""
+
+import os
+import pwd
+import resource
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+BASE = ["-t", "2", "-m", "256", "--task", "query"]
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print(f"FAIL: {what}", flush=True)
+
+
+def table(path):
+    rows = []
+    for line in open(path):
+        if line.strip() and not line.startswith("#"):
+            name, verdict, options, detail, _ = (f.strip() for f in line.split("|"))
+            rows.append((name, verdict, options.split(), detail))
+    return rows
+
+
+def compile_all(names, src, out, tmp, port):
+    os.makedirs(out)
+    for n in sorted(set(names)):
+        cmd = ["g++", "-O2", "-static", "-pthread", f'-DOUTSIDE="{tmp}"', f"-DPORT={port}",
+               "-o", os.path.join(out, n), os.path.join(src, n + ".cpp")]
+        subprocess.run(cmd, check=True)
+
+
+def exes_running(exe_dir):
+    """Processes running one of the executables of exe_dir (by inode)."""
+    mine = {(st.st_dev, st.st_ino) for st in (os.stat(os.path.join(exe_dir, n)) for n in os.listdir(exe_dir))}
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            st = os.stat(f"/proc/{pid}/exe")
+        except OSError:
+            continue
+        if (st.st_dev, st.st_ino) in mine:
+            found.append(pid)
+    return found
+
+
+def sums(folder, out):
+    """SHA256SUMS of every file below folder, written to out."""
+    files = sorted(os.path.relpath(os.path.join(d, f), folder) for d, _, fs in os.walk(folder) for f in fs)
+    with open(out, "w") as f:
+        subprocess.run(["sha256sum", "--"] + files, cwd=folder, stdout=f, check=True)
+    return files
+
+
+def state_after(what, tmp, exe_dir, sum_files):
+    time.sleep(0.2)
+    left = exes_running(exe_dir)
+    if left:
+        fail(f"{what}: processes left running: {left}")
+        for pid in left:
+            os.kill(int(pid), signal.SIGKILL)
+    for folder, sumfile, files in sum_files:
+        r = subprocess.run(["sha256sum", "--quiet", "-c", sumfile], cwd=folder, capture_output=True, text=True)
+        if r.returncode != 0:
+            fail(f"{what}: {folder} changed: {r.stdout.strip()}")
+        now = sorted(os.path.relpath(os.path.join(d, f), folder) for d, _, fs in os.walk(folder) for f in fs)
+        if now != files:
+            fail(f"{what}: {folder} holds other files now: {sorted(set(now) ^ set(files))}")
+    for folder in ("cwd", "tmpdir"):
+        stray = os.listdir(os.path.join(tmp, folder))
+        if stray:
+            fail(f"{what}: left in the {folder} folder: {stray}")
+            for n in stray:
+                p = os.path.join(tmp, folder, n)
+                shutil.rmtree(p) if os.path.isdir(p) else os.remove(p)
+    for planted in ("/judge-hostile-planted", os.path.join(tmp, "planted")):
+        if os.path.exists(planted):
+            fail(f"{what}: a solution wrote {planted}")
+
+
+def small_stack():
+    resource.setrlimit(resource.RLIMIT_STACK, (8 << 20, resource.getrlimit(resource.RLIMIT_STACK)[1]))
+
+
+def judge(bin_dir, tmp, args, **kw):
+    """judge on args from an empty folder, its temporary files in tmpdir,
+    under a caller's stack limit of 8 MiB."""
+    env = dict(os.environ, TMPDIR=os.path.join(tmp, "tmpdir"))
+    return subprocess.run([os.path.join(bin_dir, "judge"), "--bin", os.path.join(tmp, "bin")] + args,
+                          cwd=os.path.join(tmp, "cwd"), env=env, capture_output=True, text=True,
+                          preexec_fn=small_stack, **kw)
+
+
+def hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files):
+    groups = {}
+    for name, verdict, options, detail in table(os.path.join(fixture, "hostile.txt")):
+        copies = next((int(o[1:]) for o in options if o[0] == "x" and o[1:].isdigit()), 1)
+        key = tuple(o for o in options if not (o[0] == "x" and o[1:].isdigit()))
+        groups.setdefault(key, []).append((name, verdict, detail, copies))
+    for options, rows in groups.items():
+        sols = [f"{os.path.join(exe_dir, n)}={v}" for n, v, _, c in rows for _ in range(c)]
+        r = judge(bin_dir, tmp, BASE + list(options) + [os.path.join(tmp, "set")] + sols, timeout=120)
+        what = f"judge {' '.join(options)} on {', '.join(n for n, *_ in rows)}"
+        if r.returncode != 0:
+            fail(f"{what}: exit {r.returncode}\n{r.stdout}\n{r.stderr}")
+        for name, verdict, detail, copies in rows:
+            labels = [name] + [f"{name}#{i}" for i in range(2, copies + 1)] if copies > 1 else [name]
+            for line in r.stdout.splitlines():
+                f = line.split()
+                if f and f[0].split("#")[0] == name and len(f) > 2 and f[2] in ("AC:", "WA:", "TLE:", "MLE:", "RTE:"):
+                    if f[1] != verdict:
+                        fail(f"{name} {' '.join(options)}: {f[1]}, want {verdict}: {line}")
+            got = [ln for ln in r.stderr.splitlines() if ln.startswith("judge: ") and ln.split()[1].split("#")[0] == name]
+            if len(got) < len(labels) * (1 if copies == 1 else 0) or (copies > 1 and len(got) != copies):
+                fail(f"{name}: judged {len(got)} times, want {copies}: {r.stderr}")
+            if detail and not any(f" {verdict} " in ln and detail in ln for ln in got):
+                fail(f"{name} {' '.join(options)}: no '{detail}' in {got}")
+        state_after(what, tmp, exe_dir, sum_files)
+
+
+def stopped_by_signals(bin_dir, tmp, exe_dir, sum_files):
+    for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        env = dict(os.environ, TMPDIR=os.path.join(tmp, "tmpdir"))
+        p = subprocess.Popen([os.path.join(bin_dir, "judge"), "--bin", os.path.join(tmp, "bin"), "-t", "30",
+                              "--processes", "8", "-j", "2", "--task", "query", os.path.join(tmp, "set"),
+                              os.path.join(exe_dir, "spin"), os.path.join(exe_dir, "left_running")],
+                             cwd=os.path.join(tmp, "cwd"), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             text=True)
+        time.sleep(1.5)
+        p.send_signal(sig)
+        try:
+            out, err = p.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            out, err = p.communicate()
+            fail(f"{sig.name}: judge still running 20 s later")
+        if p.returncode != status:
+            fail(f"{sig.name}: exit {p.returncode}, want {status}: {err}")
+        if "Traceback" in err:
+            fail(f"{sig.name}: a traceback: {err}")
+        state_after(f"judge stopped by {sig.name}", tmp, exe_dir, sum_files)
+
+
+def endless_compile(bin_dir, tmp):
+    fifo = os.path.join(tmp, "fifo")
+    os.mkfifo(fifo)
+    src = os.path.join(tmp, "endless.cpp")
+    with open(src, "w") as f:
+        f.write(f'#include "{fifo}"\nint main() {{}}\n')
+    t = time.monotonic()
+    r = judge(bin_dir, tmp, ["--compile-timeout", "2", "--task", "query", os.path.join(tmp, "set"), src], timeout=60)
+    if r.returncode != 3 or "did not finish in 2 s" not in r.stderr or time.monotonic() - t > 20:
+        fail(f"a compilation that never ends: exit {r.returncode}: {r.stderr}")
+    time.sleep(0.2)
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            cmd = open(f"/proc/{pid}/cmdline", "rb").read()
+        except OSError:
+            continue
+        if src.encode() in cmd:
+            fail(f"the compiler of {src} is still running: pid {pid}")
+            os.kill(int(pid), signal.SIGKILL)
+
+
+def keep_folders(bin_dir, tmp, exe_dir):
+    keep = os.path.join(tmp, "keep")
+    r = judge(bin_dir, tmp, ["--keep", keep, "--task", "query", os.path.join(tmp, "set"),
+                             os.path.join(exe_dir, "only_std_fds")], timeout=60)
+    if r.returncode != 0 or not os.path.isfile(os.path.join(keep, "only_std_fds", "01", "output")):
+        fail(f"--keep: exit {r.returncode}, folders {os.listdir(keep) if os.path.isdir(keep) else None}: {r.stderr}")
+    r = subprocess.run(["flock", os.path.join(keep, ".judge-lock"), os.path.join(bin_dir, "judge"), "--bin",
+                        os.path.join(tmp, "bin"), "--keep", keep, "--task", "query", os.path.join(tmp, "set"),
+                        os.path.join(exe_dir, "only_std_fds")], capture_output=True, text=True, timeout=60)
+    if r.returncode != 2 or "another judge" not in r.stderr:
+        fail(f"--keep held by another judge: exit {r.returncode}: {r.stderr}")
+
+
+def run(bin_dir, fixture):
+    tmp = tempfile.mkdtemp(prefix="hostile-")
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    try:
+        for d in ("cwd", "tmpdir", "bin"):
+            os.makedirs(os.path.join(tmp, d))
+        shutil.copytree(os.path.join(fixture, "set"), os.path.join(tmp, "set"))
+        for n in ("check", "run-limited"):
+            shutil.copy2(os.path.join(bin_dir, n), os.path.join(tmp, "bin", n))
+        exe_dir = os.path.join(tmp, "exe")
+        names = [r[0] for r in table(os.path.join(fixture, "hostile.txt"))]
+        compile_all(names, os.path.join(fixture, "hostile"), exe_dir, tmp, listener.getsockname()[1])
+        sum_files = [(os.path.join(tmp, d), os.path.join(tmp, d + ".sha256"), None) for d in ("set", "bin")]
+        sum_files = [(f, s, sums(f, s)) for f, s, _ in sum_files]
+        hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files)
+        stopped_by_signals(bin_dir, tmp, exe_dir, sum_files)
+        endless_compile(bin_dir, tmp)
+        keep_folders(bin_dir, tmp, exe_dir)
+    finally:
+        listener.close()
+        shutil.rmtree(tmp, ignore_errors=True)
+    who = pwd.getpwuid(os.getuid()).pw_name
+    if failures:
+        print(f"hostile solutions as {who}: {len(failures)} failures")
+        return 1
+    print(f"hostile solutions as {who}: every verdict as expected, nothing left behind")
+    return 0
+
+
+SKIPPED = 77
+
+
+def as_user(argv):
+    user = next((u for u in pwd.getpwall() if 1000 <= u.pw_uid < 60000), None)
+    if user is None:
+        print("SKIPPED: no ordinary user on this machine to run as (none with a uid from 1000)")
+        return SKIPPED
+    become = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "--reset-env"]
+    needed = [os.path.join(argv[0], "judge"), os.path.abspath(__file__)]
+    if subprocess.run(become + ["sh", "-c", 'test -x "$1" && test -r "$2"', "sh"] + needed).returncode != 0:
+        print(f"SKIPPED: {user.pw_name} cannot reach the build or the tests here ({', '.join(needed)})")
+        return SKIPPED
+    return subprocess.run(become + ["python3", os.path.abspath(__file__)] + argv).returncode
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--as-user"]
+    if len(args) != 2:
+        print("usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user]", file=sys.stderr)
+        return 2
+    if "--as-user" in sys.argv[1:] and os.getuid() == 0:
+        return as_user([os.path.abspath(a) for a in args])
+    return run(*map(os.path.abspath, args))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

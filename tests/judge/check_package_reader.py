@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The package reader's bounds: the default comparison streamed (a table of
+cases, tokens across chunk boundaries among them, and a 70 MiB output
+compared in a few MiB of memory), and a validator or build script that never
+ends stopped as a judge error, with nothing of it left running.
+
+usage: check_package_reader.py BIN_DIR   (the folder holding vwtools)"""
+
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, sys.argv[1])
+from vwtools.judge import default_compare, package_reader  # noqa: E402
+
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print(f"FAIL: {what}")
+
+
+def compare_cases(tmp):
+    default_compare.CHUNK = 4   # tokens and blanks cross chunk boundaries
+    cases = [  # output, answer, same
+        (b"1 2 3", b" 1\n2   3\n\n", True),
+        (b"Yes", b"yES", True),
+        (b"ab c", b"a bc", False),
+        (b"", b" \t\r\n", True),
+        (b"a", b"", False),
+        (b"abcdefghij", b"ABCDEFGHIJ\n", True),
+        (b"abcdefghij", b"abcdefghi j", False),
+        (b"abcdefghij", b"abcdefghijk", False),
+        (b"x \x0b\x0c y", b"x y", True),
+    ]
+    for out, ans, same in cases:
+        for name, data in (("out", out), ("ans", ans)):
+            with open(os.path.join(tmp, name), "wb") as f:
+                f.write(data)
+        got = default_compare.same_tokens(os.path.join(tmp, "out"), os.path.join(tmp, "ans"))
+        if got != same:
+            fail(f"default comparison of {out!r} and {ans!r}: {got}, want {same}")
+    default_compare.CHUNK = 1 << 16
+
+
+def compare_in_constant_memory(tmp):
+    big = os.path.join(tmp, "big")
+    with open(big, "wb") as f:
+        for _ in range(70):
+            f.write(b"12345 " * ((1 << 20) // 6) + b"\n")
+    script = ("import resource, sys; sys.path.insert(0, sys.argv[1]);"
+              "from vwtools.judge.default_compare import same_tokens;"
+              "before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss;"
+              "same = same_tokens(sys.argv[2], sys.argv[2]);"
+              "print(same, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)")
+    r = subprocess.run([sys.executable, "-c", script, sys.argv[1], big], capture_output=True, text=True)
+    same, grown_kib = r.stdout.split()
+    if same != "True" or int(grown_kib) > 8 * 1024:
+        fail(f"a 70 MiB output against itself: {same}, memory grew by {grown_kib} KiB")
+
+
+def endless_programs(tmp):
+    package_reader.VALIDATOR_TIMEOUT_S = package_reader.BUILD_TIMEOUT_S = 1
+    marker = f"60.{os.getpid()}"   # the sleeps' argument tells them apart
+    for what, script in (("build", f"#!/bin/sh\nexec sleep {marker}\n"),
+                         ("run", f"#!/bin/sh\nsleep {marker} &\nexec sleep {marker}\n")):
+        prog = os.path.join(tmp, f"v_{what}")
+        os.makedirs(prog)
+        for name, other in (("build", "exit 0"), ("run", "exit 42")):
+            with open(os.path.join(prog, name), "w") as f:
+                f.write(script if name == what else f"#!/bin/sh\n{other}\n")
+            os.chmod(os.path.join(prog, name), 0o755)
+        t = time.monotonic()
+        try:
+            run = package_reader.build_program(prog, os.path.join(tmp, f"work_{what}"))
+            package_reader._validator(run, [], None, "the validator")
+            fail(f"an endless {what} script ended without an error")
+        except package_reader.JudgeError as e:
+            if "did not finish in 1 s" not in str(e):
+                fail(f"an endless {what} script: {e}")
+        if time.monotonic() - t > 10:
+            fail(f"an endless {what} script took {time.monotonic() - t:.0f} s to stop")
+    time.sleep(0.2)
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if marker.encode() in open(f"/proc/{pid}/cmdline", "rb").read():
+                fail(f"a process of an endless script is left: {pid}")
+                os.kill(int(pid), 9)
+        except OSError:
+            pass
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        compare_cases(tmp)
+        compare_in_constant_memory(tmp)
+        endless_programs(tmp)
+    if failures:
+        print(f"package reader: {len(failures)} failures")
+        return 1
+    print("package reader: the comparison streams, every wait is bounded")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

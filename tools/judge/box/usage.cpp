@@ -1,0 +1,79 @@
+#include "usage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+// Fields 14 and 15 (utime stime), 16 and 17 (cutime cstime) and 24 (rss)
+// of /proc/PID/stat, after the command name, which may hold anything.
+bool read_stat(const char* pid, long& own_ticks, long& child_ticks, long& rss_pages) {
+  char path[300];
+  std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[1024];
+  const ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return false;
+  buf[n] = '\0';
+  char* p = std::strrchr(buf, ')');
+  if (!p) return false;
+  p++;
+  own_ticks = child_ticks = rss_pages = 0;
+  // Field 3 (the state) comes right after the name.
+  for (int field = 3; field <= 24; field++) {
+    while (*p == ' ') p++;
+    if (!*p) return false;
+    char* end = p;
+    const long v = std::strtol(p, &end, 10);
+    if (field == 14 || field == 15) own_ticks += v;
+    if (field == 16 || field == 17) child_ticks += v;
+    if (field == 24) rss_pages = v;
+    p = end;
+    while (*p && *p != ' ') p++;
+  }
+  return true;
+}
+
+}  // namespace
+
+double cpu_seconds(pid_t pid) {
+  clockid_t c;
+  timespec t;
+  if (clock_getcpuclockid(pid, &c) == 0 && clock_gettime(c, &t) == 0)
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  return 0;
+}
+
+Sample sample_run(pid_t self, const char* scratch) {
+  static const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  static const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
+  Sample s;
+  DIR* d = opendir("/proc");
+  if (!d) return s;
+  while (const dirent* e = readdir(d)) {
+    char* end = nullptr;
+    const long pid = std::strtol(e->d_name, &end, 10);
+    if (*end || pid <= 0 || pid == self) continue;
+    long own = 0, children = 0, rss = 0;
+    if (!read_stat(e->d_name, own, children, rss)) continue;
+    // The CPU clock is exact; the ticks of stat stand in if it cannot be read.
+    const double exact = cpu_seconds(static_cast<pid_t>(pid));
+    s.cpu_s += (exact > 0 ? exact : static_cast<double>(own) / tick) + static_cast<double>(children) / tick;
+    s.memory_kib += rss * page_kib;
+    s.processes++;
+  }
+  closedir(d);
+  struct statvfs v;
+  if (scratch && statvfs(scratch, &v) == 0)
+    s.memory_kib += static_cast<long>((v.f_blocks - v.f_bfree) * v.f_frsize / 1024);
+  return s;
+}

@@ -1,0 +1,191 @@
+#include "watcher.h"
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "box.h"
+#include "process_rule.h"
+#include "usage.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Sets both limits to value; false when the hard limit inherited is lower
+// (only root could raise it, and the program never runs as root).
+bool set_limit(int resource, rlim_t value) {
+  const struct rlimit r {value, value};
+  return setrlimit(resource, &r) == 0;
+}
+
+}  // namespace
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+bool write_all(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool read_all(int fd, void* data, size_t n) {
+  char* p = static_cast<char*>(data);
+  while (n > 0) {
+    const ssize_t r = read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// The program's side, from the fork to execve: nothing but fds 0 to 2 and
+// `err` (close-on-exec: what kept the program from starting), the process
+// rule, the limits.  RLIMIT_CPU is a backstop a whole second or more past
+// the limit, which the watcher enforces; RLIMIT_NPROC counts the watcher,
+// which runs as the same user.
+[[noreturn]] void start_program(const RunOptions& o, const char* path, int err) {
+  if (err > 3) syscall(SYS_close_range, 3, err - 1, 0);
+  syscall(SYS_close_range, err + 1, ~0U, 0);
+  char why[sizeof Report::start_error];
+  const int e = load_process_rule(o.processes > 1);
+  const struct {
+    int resource;
+    const char* name;
+    double value;  // 0: leave it
+  } limits[] = {{RLIMIT_CPU, "RLIMIT_CPU", o.cpu > 0 ? std::ceil(o.cpu) + 1 : 0},
+                {RLIMIT_AS, "RLIMIT_AS", o.as * 1024 * 1024},
+                {RLIMIT_STACK, "RLIMIT_STACK", o.stack * 1024 * 1024},
+                {RLIMIT_FSIZE, "RLIMIT_FSIZE", o.fsize * 1024 * 1024},
+                {RLIMIT_NPROC, "RLIMIT_NPROC", o.processes > 1 ? static_cast<double>(o.processes + 1) : 0},
+                {RLIMIT_CORE, "RLIMIT_CORE", -1}};
+  if (e != 0) {
+    std::snprintf(why, sizeof why, "cannot load the process rule: %s", std::strerror(-e));
+  } else {
+    why[0] = '\0';
+    for (const auto& l : limits) {
+      if (l.value == 0) continue;
+      const rlim_t v = l.value < 0 ? 0 : static_cast<rlim_t>(l.value);
+      if (!set_limit(l.resource, v)) {
+        struct rlimit had {};
+        getrlimit(l.resource, &had);
+        std::snprintf(why, sizeof why, "cannot set %s to %.0f: the hard limit inherited is %.0f", l.name,
+                      static_cast<double>(v), static_cast<double>(had.rlim_max));
+        break;
+      }
+    }
+  }
+  if (!why[0]) {
+    // A clean environment; the sanitizers' options pass, for programs built
+    // with them (LeakSanitizer, which traces, cannot work in the box).
+    std::vector<char*> env = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("HOME=/tmp"),
+                              const_cast<char*>("LC_ALL=C")};
+    for (char** var = environ; *var; var++)
+      if (!std::strncmp(*var, "ASAN_OPTIONS=", 13) || !std::strncmp(*var, "UBSAN_OPTIONS=", 14)) env.push_back(*var);
+    env.push_back(nullptr);
+    execve(path, o.program, env.data());
+    std::snprintf(why, sizeof why, "cannot run %s: %s", o.program[0], std::strerror(errno));
+  }
+  write_all(err, why, sizeof why);
+  _exit(127);
+}
+
+[[noreturn]] void watch(const RunOptions& o, const RunUser& user, int go, int out) {
+  Report rep;
+  char byte;
+  if (!read_all(go, &byte, 1)) _exit(1);  // the caller is gone
+  // Opened here, in the new mount namespace, whose mounts alone can be
+  // bound, and before the uid changes, while the caller's folders are open.
+  const int program_fd = open(o.program[0], O_PATH | O_CLOEXEC);
+  if (program_fd < 0) {
+    std::snprintf(rep.box_error, sizeof rep.box_error, "%s: %s", o.program[0], std::strerror(errno));
+    write_all(out, &rep, sizeof rep);
+    _exit(1);
+  }
+  // Root's groups are not the program's (an ordinary caller's groups cannot
+  // be dropped in a user namespace, and are the caller's own anyway).
+  if ((user.caller_is_root && setgroups(0, nullptr) != 0) || setresgid(user.gid, user.gid, user.gid) != 0 ||
+      setresuid(user.uid, user.uid, user.uid) != 0) {
+    std::snprintf(rep.box_error, sizeof rep.box_error, "cannot take the run's user: %s", std::strerror(errno));
+    write_all(out, &rep, sizeof rep);
+    _exit(1);
+  }
+  BoxPlan plan;
+  plan.program_fd = program_fd;
+  const char* slash = std::strrchr(o.program[0], '/');
+  plan.program_name = slash ? slash + 1 : o.program[0];
+  plan.hidden = o.hidden;
+  plan.scratch_mib = static_cast<long>(std::ceil(o.scratch));
+  const std::string e = enter_box(plan);
+  if (!e.empty()) {
+    std::snprintf(rep.box_error, sizeof rep.box_error, "%s", e.c_str());
+    write_all(out, &rep, sizeof rep);
+    _exit(1);
+  }
+  close(program_fd);
+  const std::string path = "/prog/" + plan.program_name;
+  sigset_t chld;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &chld, nullptr);
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) _exit(1);
+  const pid_t prog = fork();
+  if (prog < 0) _exit(1);
+  if (prog == 0) {
+    close(err[0]);
+    sigprocmask(SIG_UNBLOCK, &chld, nullptr);
+    start_program(o, path.c_str(), err[1]);
+  }
+  close(err[1]);
+  bool ended = false;
+  while (!ended) {
+    int status = 0;
+    pid_t w;
+    while ((w = waitpid(-1, &status, WNOHANG)) > 0)
+      if (w == prog) {
+        rep.status = status;
+        ended = true;
+      }
+    if (ended || (w < 0 && errno == ECHILD)) break;
+    const Sample s = sample_run(1, "/tmp");
+    struct rusage reaped {};
+    getrusage(RUSAGE_CHILDREN, &reaped);
+    if (s.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = s.memory_kib;
+    if (o.cpu > 0 && !rep.cpu_out && s.cpu_s + seconds(reaped.ru_utime) + seconds(reaped.ru_stime) >= o.cpu) {
+      rep.cpu_out = 1;
+      kill(-1, SIGKILL);
+    }
+    sigtimedwait(&chld, nullptr, &poll_interval);
+  }
+  // Every other process of the namespace ends with the program; the
+  // scratch files it leaves count with its last sample.
+  kill(-1, SIGKILL);
+  while (wait(nullptr) > 0 || errno == EINTR) {
+  }
+  const Sample last = sample_run(1, "/tmp");
+  if (last.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = last.memory_kib;
+  if (!read_all(err[0], rep.start_error, sizeof rep.start_error)) rep.start_error[0] = '\0';
+  struct rusage all {};
+  getrusage(RUSAGE_CHILDREN, &all);
+  rep.cpu_s = seconds(all.ru_utime) + seconds(all.ru_stime);
+  rep.maxrss_kib = all.ru_maxrss;
+  write_all(out, &rep, sizeof rep);
+  _exit(0);
+}
+
