@@ -149,12 +149,12 @@ for what, change, word in CASES:
 
 # The package reader takes the limits from the hand-written YAML, and the
 # verifier's defaults for what it leaves out.
-got = package_reader.reading(problem_yaml.read(good))
+got = package_reader.reading(good, problem_yaml.read(good))
 if got != package_reader.Reading(memory_mib=1024, multiplier=2.0, margin=2.0) or got.limit(0.41) != 1.0 \
         or got.limit(0.51) != 2.0:
     failures.append(f"limits read from the fixture's problem.yaml: {got}")
-if package_reader.reading({}) != package_reader.Reading(1024, 5.0, 2.0):
-    failures.append(f"defaults for a problem.yaml without limits: {package_reader.reading({})}")
+if package_reader.reading(good, {}) != package_reader.Reading(1024, 5.0, 2.0):
+    failures.append(f"defaults for a problem.yaml without limits: {package_reader.reading(good, {})}")
 
 bad_name = make(os.path.join(work, "named", "Tiny_1"))
 r = check_package(bad_name)
