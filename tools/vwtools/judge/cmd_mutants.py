@@ -66,6 +66,8 @@ def arguments():
     p.add_argument("--sample", metavar="K", type=cli.count(1),
                    help="judge K mutants per program drawn with --seed (default: every one)")
     p.add_argument("--seed", metavar="S", type=cli.count(0), default=1, help="seed of --sample (default 1)")
+    p.add_argument("--kinds", metavar="LIST", help="comma-separated kinds of change to make (default all: "
+                   f"{','.join(mutation.KINDS)})")
     p.add_argument("--report", metavar="FILE", help="also write the full report as Markdown to FILE")
     p.add_argument("--reasons", metavar="FILE", help="why survivors cannot change an answer")
     p.add_argument("--keep", metavar="DIR", default="mutants-inputs",
@@ -114,7 +116,7 @@ def probe_errors(cxx, text):
 
 def judge_program(program, text, task, a, ctx):
     """[(mutant, Result)] of the chosen mutants of text, and how many there are."""
-    found = mutation.mutants(text, probe_errors(a.cxx, text))
+    found = [m for m in mutation.mutants(text, probe_errors(a.cxx, text)) if m.kind in a.kinds]
     chosen = mutation.sample(found, a.sample, a.seed)
     print(f"{PROG}: {program}: {len(found)} mutants, judging {len(chosen)}", file=sys.stderr)
     try:
@@ -179,12 +181,14 @@ def head(a, chosen, texts, tests):
         with open(sums, "rb") as f:
             digest = f"; its SHA256SUMS hashes to {hashlib.sha256(f.read()).hexdigest()[:16]}"
     counts = {task: sum(t.task == task for t in tests) for task in ("query", "split")}
-    make = f"make-tests {shlex.quote(a.tests)} && " if digest else ""
+    make_tests = os.path.join(os.path.dirname(sys.argv[0]), "make-tests")
+    make = f"{shlex.quote(make_tests)} {shlex.quote(a.tests)} && " if digest else ""
     return (f"# Mutants of the test set\n\nMade by (from the source tree's root, after a release build):\n\n"
-            f"```sh\n{make}mutants {shlex.join(sys.argv[1:])}\n```\n\n"
+            f"```sh\n{make}{shlex.join(sys.argv)}\n```\n\n"
             f"Sources: {', '.join(f'`{n}`' for n, _, _ in chosen)}"
             f"{' (bundles of commit ' + ', '.join(commits) + ')' if commits else ''}. "
             f"Test set: {counts['query']} query and {counts['split']} split tests{digest}. "
+            f"{'Kinds: ' + ', '.join(a.kinds) + '. ' if len(a.kinds) < len(mutation.KINDS) else ''}"
             f"{'A sample of ' + str(a.sample) + ' mutants per program, drawn with seed ' + str(a.seed) if a.sample else 'Every mutant'}; "
             f"compiled with `g++ {mutant_run.SHOWN_FLAGS}`, judged at the stated limits. "
             "Score: killed out of the mutants judged that compiled to other code than the program's. "
@@ -200,6 +204,11 @@ def main(here):
     except ToolError as e:
         p.error(str(e))
     chosen = choose(p, a, bin_dir)
+    kinds = a.kinds.split(",") if a.kinds else list(mutation.KINDS)
+    unknown = [k for k in kinds if k not in mutation.KINDS]
+    if unknown:
+        p.error(f"--kinds: no kind '{unknown[0]}' (there are {', '.join(mutation.KINDS)})")
+    a.kinds = kinds
     try:
         tests = testdir.read_tests(a.tests)
     except testdir.TestSetError as e:
