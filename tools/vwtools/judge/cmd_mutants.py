@@ -117,7 +117,7 @@ def probe_errors(cxx, text):
 def judge_program(program, text, task, a, ctx):
     """[(mutant, Result)] of the chosen mutants of text, and how many there are."""
     found = [m for m in mutation.mutants(text, probe_errors(a.cxx, text)) if m.kind in a.kinds]
-    chosen = mutation.sample(found, a.sample, a.seed)
+    chosen = mutation.sample(found, a.sample, a.seed, program)
     print(f"{PROG}: {program}: {len(found)} mutants, judging {len(chosen)}", file=sys.stderr)
     try:
         ctx.original = mutant_run.build(a.cxx, text, os.path.join(ctx.work, program, "original"), program, program)
@@ -194,6 +194,7 @@ def head(a, chosen, texts, tests):
             "Score: killed out of the mutants judged that compiled to other code than the program's. "
             "Each survivor's reason comes from the --reasons file, one record per survivor: the program, "
             "its two lines below as they are shown, and a line `why: REASON`.\n")
+
 
 def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/judge/)."""

@@ -3,7 +3,7 @@ change and what stress found, and every other mutant with its fate.
 
 A survivor that cannot change an answer is explained in a reasons file,
 one record per survivor, records apart by blank lines, # starts a comment:
-    PROGRAM
+    PROGRAM[,PROGRAM...]   (the programs that share the line)
     - the source line as it is
     + the line as the mutant has it
     why: the reason it cannot change an answer
@@ -54,8 +54,9 @@ def read_reasons(path):
                                     and record[3][1].startswith("why: ")):
             raise ToolError(f"--reasons {path}:{record[0][0]}: a record is PROGRAM, '- line', '+ line', "
                             "'why: reason'", USAGE)
-        key = (record[0][1].strip(), " ".join(record[1][1][2:].split()), " ".join(record[2][1][2:].split()))
-        reasons[key] = record[3][1][5:].strip()
+        for program in record[0][1].replace(" ", "").split(","):
+            key = (program, " ".join(record[1][1][2:].split()), " ".join(record[2][1][2:].split()))
+            reasons[key] = record[3][1][5:].strip()
         record = []
     return reasons
 

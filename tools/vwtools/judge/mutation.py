@@ -472,10 +472,11 @@ def mutants(text, probe_errors=None):
             for n, (_, kind, line, edits, before, after, _) in enumerate(found)]
 
 
-def sample(found, k, seed):
-    """k of the mutants, drawn with seed, in source order; all when k is None
-    or at least their number."""
+def sample(found, k, seed, name=""):
+    """k of the mutants, drawn with seed and name (a program's, so that
+    programs that share code are not sampled at the same places), in source
+    order; all when k is None or at least their number."""
     if k is None or k >= len(found):
         return list(found)
-    picked = random.Random(seed).sample(range(len(found)), k)
+    picked = random.Random(f"{name}:{seed}").sample(range(len(found)), k)
     return [found[i] for i in sorted(picked)]
