@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from types import SimpleNamespace
 
 from .. import cli, files
@@ -37,8 +38,8 @@ relational operators (< <=, == !=), integer constants +-1, arithmetic
 operators, stored values narrowed to 8, 16 or 20 bits, masks, a deleted
 statement, two swapped arguments, a negated condition.  Each mutant is
 compiled with g++ {mutant_run.SHOWN_FLAGS}, and judged as judge
-does (run-limited, check, the stated limits, its address space capped at
-{mutant_run.AS_FACTOR} times the memory limit) on the tests of its task in order until one
+does (run-limited, check, the stated limits, its data capped at
+{mutant_run.DATA_FACTOR} times the memory limit) on the tests of its task in order until one
 rejects it.  The program itself, compiled alike, must pass every test.
 
 A survivor runs through `stress --solution` (brute on seeded tests of every
@@ -191,7 +192,8 @@ def head(a, chosen, texts, tests):
             f"{'Kinds: ' + ', '.join(a.kinds) + '. ' if len(a.kinds) < len(mutation.KINDS) else ''}"
             f"{'A sample of ' + str(a.sample) + ' mutants per program, drawn with seed ' + str(a.seed) if a.sample else 'Every mutant'}; "
             f"compiled with `g++ {mutant_run.SHOWN_FLAGS}`, judged at the stated limits. "
-            "Score: killed out of the mutants judged that compiled to other code than the program's. "
+            "Score: killed out of the mutants judged that compiled to other code than the program's; "
+            "the last column leaves out the survivors that a reason explains. "
             "Each survivor's reason comes from the --reasons file, one record per survivor: the program, "
             "its two lines below as they are shown, and a line `why: REASON`.\n")
 
@@ -231,6 +233,7 @@ def main(here):
         with open(path) as f:
             texts[name] = f.read()
     work = tempfile.mkdtemp(prefix="mutants-")
+    began = time.monotonic()
     try:
         runs = judge_all(chosen, texts, tests, a, bin_dir, work)
     except JudgeError as e:
@@ -238,7 +241,12 @@ def main(here):
     finally:
         shutil.rmtree(work, ignore_errors=True)
     shown = [(name, found, results) for name, found, results, _ in runs]
-    top = head(a, chosen, texts, tests)
+    judged = sum(len(results) for _, _, results, _ in runs)
+    found = sum(found for _, found, _, _ in runs)
+    cost = time.monotonic() - began
+    top = head(a, chosen, texts, tests) + (
+        f"\nJudging the {judged} mutants took {cost:.0f} s at -j {a.jobs} ({cost / judged:.1f} s a mutant; "
+        f"the {found} mutants found would take about {cost / judged * found / 60:.0f} min).\n" if judged else "")
     sys.stdout.write(mutants_report.render(shown, texts, reasons, top, full=False))
     if a.report:
         files.write(a.report, mutants_report.render(shown, texts, reasons, top, full=True).encode())

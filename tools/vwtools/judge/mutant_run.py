@@ -5,9 +5,11 @@ first test, so the compiler's time dominates), compared byte for byte with
 the unchanged program compiled alike (a change the compiler throws away, as
 in an inactive #if branch, makes the same code), then judged with judge's
 launcher and check, test by test in the set's order, until a test rejects
-it.  Its address space is capped at AS_FACTOR times the task's memory
-limit, so that a mutant that allocates without end fails (RTE) instead of
-taking the machine's memory.  A survivor goes to `stress --solution`
+it.  Its data segment and private mappings are capped at DATA_FACTOR
+times the task's memory limit (RLIMIT_DATA), so that a mutant that
+allocates without end fails (RTE) instead of taking the machine's memory;
+the address space stays unlimited, as judge leaves it, so that the
+programs choose their stack as they do there.  A survivor goes to `stress --solution`
 against brute on seeded tests of every family.
 """
 
@@ -24,7 +26,7 @@ from .judging import RunLimits, judge_one
 
 MUTANT_FLAGS = ["-O1"]   # after judge's flags: the last -O wins
 SHOWN_FLAGS = " ".join(["-O1"] + [f for f in CXX_FLAGS if not f.startswith("-O")])
-AS_FACTOR = 4
+DATA_FACTOR = 4
 STRESS_TIMEOUT_S = 30    # a run of stress's that takes longer counts as hung
 NOT_BRUTE_FAMILIES = ("small-badk",)   # outside the input contract (k < 1)
 
@@ -41,8 +43,8 @@ class Result:
 
 
 def command(exe, task):
-    cap_kib = int(limits.BY_TASK[task].memory_mib * AS_FACTOR * 1024)
-    return ["/bin/sh", "-c", f'ulimit -v {cap_kib} && exec "$0"', exe]
+    cap_kib = int(limits.BY_TASK[task].memory_mib * DATA_FACTOR * 1024)
+    return ["/bin/sh", "-c", f'ulimit -d {cap_kib} && exec "$0"', exe]
 
 
 def build(cxx, text, folder, program, exe_name):

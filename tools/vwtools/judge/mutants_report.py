@@ -61,23 +61,30 @@ def read_reasons(path):
     return reasons
 
 
-def _score(results):
-    killed = sum(r.status == "killed" for _, r in results)
-    judged = killed + sum(r.status == "survived" for _, r in results)
+def _explained(program, text, results, reasons):
+    """The survivors that a reason explains."""
+    return [(m, r) for m, r in results if r.status == "survived" and (program, *change_lines(m, text)) in reasons]
+
+
+def _score(killed, judged):
     return f"{killed}/{judged} ({100.0 * killed / judged:.0f}%)" if judged else "-"
 
 
-def summary_table(runs):
+def summary_table(runs, texts, reasons):
     """runs: [(program, found, [(mutant, Result)])]."""
     rows = ["| program | mutants judged (of all found) | not compiled | same code | killed | "
-            "survived: missing test | survived: probably equivalent | survived: not checked | score |",
-            "|---|---|---|---|---|---|---|---|---|"]
+            "survived: missing test | survived: probably equivalent | survived: not checked | "
+            "survivors explained | score | score, explained survivors left out |",
+            "|---|---|---|---|---|---|---|---|---|---|---|"]
     for program, found, results in runs:
         count = {s: sum(r.status == s for _, r in results) for s in STATUSES}
         checks = {c: sum(r.status == "survived" and r.check == c for _, r in results) for c in CHECKS}
+        explained = len(_explained(program, texts[program], results, reasons))
+        judged = count["killed"] + count["survived"]
         rows.append(f"| `{program}` | {len(results)} ({found}) | {count['not compiled']} | {count['same code']} | "
                     f"{count['killed']} | {checks['missing test']} | {checks['probably equivalent']} | "
-                    f"{checks['not checked']} | {_score(results)} |")
+                    f"{checks['not checked']} | {explained} | {_score(count['killed'], judged)} | "
+                    f"{_score(count['killed'], judged - explained)} |")
     return "\n".join(rows) + "\n"
 
 
@@ -119,7 +126,7 @@ def others(results):
 def render(runs, texts, reasons, head, full):
     """The report: head (a paragraph), the score table, then per program
     its survivors and, when full, every other mutant."""
-    out = [head, "\n", summary_table(runs)]
+    out = [head, "\n", summary_table(runs, texts, reasons)]
     for program, _, results in runs:
         out.append(f"\n## {program}\n\n### Survivors\n\n")
         out.append(survivors(program, texts[program], results, reasons))
