@@ -8,6 +8,8 @@ its offsets in the text and its line.  mark_templates() tells which '<' and
 comparisons are taken for relational operators.  One pass over the text, no
 preprocessing: code in an inactive #if branch is tokenized like any other,
 and a mutant there shows up as one that compiles to the same program.
+Linear in the text.  Verified by tests/mutants (no change lands in an
+#include, a comment, a string or template arguments).
 """
 
 import re

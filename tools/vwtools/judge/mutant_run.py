@@ -9,8 +9,10 @@ it.  Its data segment and private mappings are capped at DATA_FACTOR
 times the task's memory limit (RLIMIT_DATA), so that a mutant that
 allocates without end fails (RTE) instead of taking the machine's memory;
 the address space stays unlimited, as judge leaves it, so that the
-programs choose their stack as they do there.  A survivor goes to `stress --solution`
-against brute on seeded tests of every family.
+programs choose their stack as they do there.  A survivor goes to `stress
+--solution` against brute on seeded tests of every family.  Costs one
+compilation and, for a survivor, one run of every test of its task.
+Verified by tests/mutants (mutants.small).
 """
 
 import filecmp

@@ -9,7 +9,7 @@ one record per survivor, records apart by blank lines, # starts a comment:
     why: the reason it cannot change an answer
 The report shows each survivor's two lines in this form, so that a record
 is written by copying them; a reason whose lines no longer match the
-source is simply not shown.
+source is simply not shown.  Verified by tests/mutants (mutants.small).
 """
 
 from ..cli import USAGE, ToolError

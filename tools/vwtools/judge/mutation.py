@@ -18,8 +18,10 @@ Comments, preprocessor lines and literals are never changed, nor what
 stands in assert() or static_assert(), template arguments or attributes.
 Nothing here checks that a mutant compiles: a guess that does not (a
 declaration taken for an expression) is reported as not compiled.  The
-list is a pure function of the text, so a seeded sample of it is the same
-on every machine.
+list is a pure function of the text (and of the compiler's verdict on the
+narrowing probe), so a seeded sample of it is the same on every machine.
+One pass over the tokens per kind.  Verified by tests/mutants: each kind
+on small pieces of code, and the places it must leave alone.
 """
 
 import random
