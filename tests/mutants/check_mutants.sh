@@ -5,7 +5,9 @@
 # mutant that prints -2 for "no such vertex" survives, and is reported either
 # unchecked (a build whose stress has no --solution) or with the missing test
 # stress found, never as killed or probably equivalent; a reason recorded
-# for a survivor is shown with it.
+# for a survivor is shown with it.  Then, with a stand-in for stress
+# --solution that fails every solution, a survivor is a missing test, with
+# the input stress kept and the make-tests line that adds it.
 # Usage: check_mutants.sh BIN_DIR THIS_DIR
 set -u
 BIN=$1
@@ -61,3 +63,39 @@ reason=$(grep -A 8 -F -- '- m0013, line 10, constant:' "$work/report.md" | grep 
   fail "m0013's reason: $reason"
 [ "$(grep -c 'one labelling more' "$work/report.md")" = 1 ] || fail "the reason is shown more than once"
 echo "mutants: killed, survivor and reason reported as expected"
+
+# A survivor that stress shows wrong: with a stand-in for stress --solution
+# that fails every solution on one kept input, the survivor is reported as
+# a missing test, its input is copied into --keep and the line that adds it
+# is shown.
+fake="$work/bin"
+mkdir -p "$fake"
+for tool in check run-limited gen; do ln -s "$(cd "$BIN" && pwd)/$tool" "$fake/$tool"; done
+cat > "$fake/stress" <<'END'
+#!/usr/bin/env bash
+if [ "${1:-}" = --help ]; then echo "usage: stress [--solution PROG_OR_CPP]"; exit 0; fi
+while [ $# -gt 0 ]; do
+  case $1 in --keep) keep=$2; shift ;; --solution) solution=$2; shift ;; esac
+  shift
+done
+mkdir -p "$keep" && printf '1 1 0\n1 1 2\n' > "$keep/small-1.in"
+echo "stress: test 1 of 1 fails: gen small 1"
+echo "  $(basename "$solution"): line 1 is \"-2\", brute has \"-1\""
+echo "  kept in $keep/small-1.*"
+exit 1
+END
+chmod +x "$fake/stress"
+"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds constant -j 2 --bin "$fake" \
+  --keep "$work/found" --report "$work/found.md" > "$work/out2" 2> "$work/err2"
+status=$?
+[ "$status" = 1 ] || fail "with a failing stress: exit status $status, want 1"
+survivor=$(grep -A 12 -F -- '- m0053, line 19, constant: `1` -> `2`; missing test' "$work/found.md")
+case "$survivor" in
+  *'tiny_walk-m0053: line 1 is "-2", brute has "-1"'*"input: $work/found/tiny_walk-m0053.in"*"add it: make-tests $HERE/set --add $work/found/tiny_walk-m0053.in"*) ;;
+  *) fail "m0053 is not shown as a missing test with its input: $survivor" ;;
+esac
+cmp -s "$work/found/tiny_walk-m0053.in" <(printf '1 1 0\n1 1 2\n') || fail "the input stress kept is not in --keep"
+# Every survivor went through stress: none is left unchecked.
+row=$(grep -F '| `tiny_walk` |' "$work/found.md")
+[ "$(echo "$row" | awk -F' [|] ' '{print $8}')" = 0 ] || fail "survivors left unchecked: $row"
+echo "mutants: a survivor stress shows wrong is reported with its input"
