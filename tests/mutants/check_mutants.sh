@@ -40,8 +40,8 @@ has() { grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"; }
 
 [ "$status" = 1 ] || fail "exit status $status, want 1 (a survivor not shown equivalent)"
 # Every mutant of the two kinds is judged; none fails to compile.
-has "$work/report.md" '| `tiny_walk` | 39 (39) | 0 | 0 |'
-has "$work/out" '| `tiny_walk` | 39 (39) | 0 | 0 |'
+has "$work/report.md" '| `tiny_walk` | 42 (42) | 0 | 0 |'
+has "$work/out" '| `tiny_walk` | 42 (42) | 0 | 0 |'
 # for (int v = 1; ...) label[0][v] = v: vertices 1 and 2 (labels 0 and 1)
 # already apart, so the sample's query answers 1: the first test says so.
 has "$work/report.md" '| m0021 | 11 | constant | `0` -> `1` | killed by 01 (WA: answer 2: expected 2, found 1) |'

@@ -30,7 +30,8 @@ int main() {
       for (int v = 0; v < n; v++)
         if (label[i][v] == from) label[i][v] = to;
     } else {
-      label[i] = label[x];
+      // A return to an operation not yet reached selects the initial state.
+      label[i] = x < i ? label[x] : label[0];
     }
   }
 }

@@ -50,8 +50,9 @@
 namespace {
 
 const char usage_text[] =
-    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--stack MIB] [--fsize MIB]\n"
-    "                   [--scratch MIB] [--processes N] [--hide PATH]... RESULT_FILE PROGRAM [ARG...]\n";
+    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--data MIB] [--stack MIB]\n"
+    "                   [--fsize MIB] [--scratch MIB] [--processes N] [--hide PATH]...\n"
+    "                   RESULT_FILE PROGRAM [ARG...]\n";
 
 const char help_text[] =
     "\n"
@@ -75,6 +76,7 @@ const char help_text[] =
     "  --wall SECONDS  kill the run after this much real time (default: twice\n"
     "                  the cpu limit plus one second; 0 for none)\n"
     "  --as MIB        RLIMIT_AS, the address-space limit (default: none)\n"
+    "  --data MIB      RLIMIT_DATA, a cap on the heap (default: none)\n"
     "  --stack MIB     RLIMIT_STACK (default: as inherited)\n"
     "  --fsize MIB     RLIMIT_FSIZE, the largest file the program may write, its\n"
     "                  output included (default: none)\n"
@@ -139,6 +141,7 @@ int parse(int argc, char** argv, RunOptions& o) {
     if (opt == "--cpu") o.cpu = number(v, "--cpu");
     else if (opt == "--wall") o.wall = number(v, "--wall");
     else if (opt == "--as") o.as = number(v, "--as");
+    else if (opt == "--data") o.data = number(v, "--data");
     else if (opt == "--stack") o.stack = number(v, "--stack");
     else if (opt == "--fsize") o.fsize = number(v, "--fsize");
     else if (opt == "--scratch") o.scratch = number(v, "--scratch");

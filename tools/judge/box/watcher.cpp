@@ -70,6 +70,7 @@ bool read_all(int fd, void* data, size_t n) {
     double value;  // 0: leave it
   } limits[] = {{RLIMIT_CPU, "RLIMIT_CPU", o.cpu > 0 ? std::ceil(o.cpu) + 1 : 0},
                 {RLIMIT_AS, "RLIMIT_AS", o.as * 1024 * 1024},
+                {RLIMIT_DATA, "RLIMIT_DATA", o.data * 1024 * 1024},
                 {RLIMIT_STACK, "RLIMIT_STACK", o.stack * 1024 * 1024},
                 {RLIMIT_FSIZE, "RLIMIT_FSIZE", o.fsize * 1024 * 1024},
                 {RLIMIT_NPROC, "RLIMIT_NPROC", o.processes > 1 ? static_cast<double>(o.processes + 1) : 0},

@@ -15,7 +15,7 @@
 #include <time.h>
 
 struct RunOptions {
-  double cpu = 0, wall = -1, as = 0, stack = 0, fsize = 0, scratch = 64;
+  double cpu = 0, wall = -1, as = 0, data = 0, stack = 0, fsize = 0, scratch = 64;
   long processes = 1;
   std::vector<std::string> hidden;
   const char* result_path = nullptr;

@@ -57,6 +57,7 @@ class RunLimits:
     address_space: bool   # also enforce the memory limit as RLIMIT_AS
     stack_mib: float = 0  # RLIMIT_STACK; 0: the memory limit
     processes: int = 1    # processes (and threads) at a time; 1: none created
+    data_mib: float = 0   # RLIMIT_DATA, a cap on the heap; 0: none
 
     def wall_s(self):
         return 2 * self.time_s + 1
@@ -129,6 +130,8 @@ def run_command(bin_dir, command, limits, result, hidden):
            "--scratch", str(limits.memory_mib + SCRATCH_MARGIN_MIB), "--processes", str(limits.processes)]
     if limits.address_space:
         run += ["--as", str(limits.memory_mib)]
+    if limits.data_mib:
+        run += ["--data", str(limits.data_mib)]
     for h in hidden:
         run += ["--hide", os.path.abspath(h)]
     return run + [result] + command

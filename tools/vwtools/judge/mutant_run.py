@@ -44,11 +44,6 @@ class Result:
     exe: str = ""
 
 
-def command(exe, task):
-    cap_kib = int(limits.BY_TASK[task].memory_mib * DATA_FACTOR * 1024)
-    return ["/bin/sh", "-c", f'ulimit -d {cap_kib} && exec "$0"', exe]
-
-
 def build(cxx, text, folder, program, exe_name):
     """Compiles text into folder/exe_name; the source is always named
     PROGRAM.cpp, so that equal code gives equal bytes."""
@@ -64,11 +59,12 @@ def build(cxx, text, folder, program, exe_name):
 def first_failure(bin_dir, exe, task, tests, work):
     """The first test (in order) that rejects exe and its Outcome, or (None, None)."""
     stated = limits.BY_TASK[task]
-    run_limits = RunLimits(stated.time_s, stated.memory_mib, False)
+    run_limits = RunLimits(stated.time_s, stated.memory_mib, False,
+                           data_mib=stated.memory_mib * DATA_FACTOR)
     for t in tests:
         folder = os.path.join(work, "run")
         try:
-            o = judge_one(bin_dir, command(exe, task), t, run_limits, folder)
+            o = judge_one(bin_dir, [exe], t, run_limits, folder)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
         if o.verdict != "AC":
@@ -115,11 +111,11 @@ def stress_survivor(r, task, families, cases, jobs, keep, ctx):
     """Sets r.check and r.found from `stress --solution r.exe`: a difference
     with brute is a missing test (its input kept in keep), none "probably
     equivalent"."""
-    cmd = [os.path.join(ctx.bin_dir, "stress"), "--bin", ctx.bin_dir, "--solution", r.exe,
+    # stress's default families for a setter's solution: every family of its
+    # task within the input contract.
+    cmd = [os.path.join(ctx.bin_dir, "stress"), "--bin", ctx.bin_dir, "--solution", r.exe, "--task", task,
            "--cases", str(cases), "--jobs", str(jobs), "--timeout", str(STRESS_TIMEOUT_S),
            "--keep", os.path.join(os.path.dirname(r.exe), "stress")]
-    if task == "query":
-        cmd += ["--families", ",".join(f for f in families if f not in NOT_BRUTE_FAMILIES)]
     done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out = done.stdout.decode(errors="replace").strip().splitlines()
     if done.returncode == 0:
