@@ -38,7 +38,7 @@ void dfs(int v);
 // bytes with g++ and 56 with clang++ when optimised, 64 to 72 at -O0, 80 in
 // the sanitizer build); what it calls returns before the next level and
 // counts in the fixed part.
-constexpr level_bytes dfs_level = {72, 128, 160};
+constexpr level_bytes dfs_level = {56, 128, 160};
 
 // Every vertex index below n alone; block_cnt 1 inside [L, R), else 0.
 void reset_block();
