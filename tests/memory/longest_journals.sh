@@ -20,17 +20,7 @@ for family in join-path interleave; do
   "$bin/gen" "$family" 1 >"$tmp/in" || { echo "FAIL gen $family 1 exits with $?"; exit 1; }
   "$bin/sets_walk" <"$tmp/in" >"$tmp/expected" || { echo "FAIL sets_walk without a limit on $family"; exit 1; }
   echo "== gen $family 1, ulimit -v $((mib * 1024)) (stated $mib MiB), ulimit -s $stack"
-  # run_programs reports a program that fails and sets failed=1, in the
-  # subshell that holds the limits: its status carries that out.
-  (ulimit -v $((mib * 1024)) && ulimit -s "$stack" || exit 1
-   run_programs "$bin" "$tmp/in" "$tmp"; echo "${passed[*]}" >"$tmp/passed"; exit $failed) || failed=1
-  for p in $(cat "$tmp/passed" 2>/dev/null); do
-    if cmp -s "$tmp/expected" "$tmp/$p.out"; then
-      echo "$p: right answers"
-    else
-      echo "FAIL $p: wrong answers"; failed=1
-    fi
-  done
+  check_programs_under "ulimit -v $((mib * 1024)) && ulimit -s $stack" "$bin" "$tmp/in" "$tmp" "$tmp/expected"
   for p in treap_walk treap_walk_pruned; do
     [ -x "$bin/$p" ] || { echo "FAIL $p is not built"; failed=1; }
   done
