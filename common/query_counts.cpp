@@ -41,8 +41,9 @@ struct level {
 // by the recursive count; only g of the node being left changes, never a
 // list still being gone through further up.
 void calc_cnt_gets(int v, bool prune) {
-  // A path holds at most every node once.
-  const std::unique_ptr<level[]> path(new level[static_cast<std::size_t>(cnt_joins) + 1]);
+  // A path holds at most every node once; only the levels it reaches are
+  // touched.
+  const std::unique_ptr<level[]> path(new level[MAXN]);
   int depth = 0;
   path[0] = {v, 0};
   cnt_gets[v] = static_cast<int>(all[v].size());

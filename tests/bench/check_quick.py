@@ -5,7 +5,9 @@ under the stated limit as address space, the smallest address space of each
 program, draws the plot, and writes under the build tree, leaving the
 committed results alone.
 
-usage: check_quick.py BIN SOURCE_DIR
+usage: check_quick.py BIN SOURCE_DIR release|sanitized
+(in the sanitizer build no address-space limit can be met: there a smallest
+limit "more than N" is taken as found.)
 """
 import os
 import shutil
@@ -14,6 +16,7 @@ import sys
 import tempfile
 
 bin_dir, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sanitized = sys.argv[3] == "sanitized"
 problems = []
 with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
     src = os.path.join(work, "src")
@@ -61,7 +64,8 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
     for p in programs:
         cells = [c.strip() for c in rows.get(f"`{p}`", [""])[0].split("|")[1:-1]]
         # program, family, peak, smallest limit per stack setting, above the peak
-        if len(cells) != 6 or not all(c.isdigit() for c in cells[3:5]):
+        found = [c.isdigit() or (sanitized and c.startswith("more than ")) for c in cells[3:5]]
+        if len(cells) != 6 or not all(found):
             problems.append(f"no smallest address space for {p}: {cells}")
     if "Quick mode" not in report or "n = q = 1000, 2000, 4000" not in report:
         problems.append("the quick report does not say what it measured")
