@@ -1,4 +1,5 @@
 #include "query_program.h"
 #include "walk.h"
 
-int main() { return run_query_program(solve, dfs_level); }
+// The walk recurses only at forks.
+int main() { return run_query_program(solve, dfs_level, true); }

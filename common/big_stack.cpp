@@ -18,12 +18,12 @@ void run_with_stack(void (*fn)(), std::size_t bytes) {
     fn();
     return;
   }
-  // The 256 MiB that the programs have always run on comes first: it leaves
-  // room for a compiler whose frames are larger than the figures measured
-  // here (a judge builds the one-file program with its own compiler and
-  // flags).  Only where that much cannot be mapped, and in the sanitizer
-  // build, is the stack cut to the tree's need.
-  if (!sanitized_build() && bytes < BIG_STACK_BYTES && run_on_new_stack(fn, BIG_STACK_BYTES)) return;
+  // 256 MiB where the reservation is free: room for a compiler whose frames
+  // are larger than the figures measured here.  Under an address-space
+  // limit, and in the sanitizer build, the stack is cut to the tree's need.
+  if (!sanitized_build() && !address_space_limited() && bytes < BIG_STACK_BYTES &&
+      run_on_new_stack(fn, BIG_STACK_BYTES))
+    return;
   if (run_on_new_stack(fn, bytes)) return;
   const std::string line = "cannot get a stack of " + std::to_string(bytes) + " bytes for the walk of this version tree\n";
   std::fputs(line.c_str(), stderr);

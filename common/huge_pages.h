@@ -1,4 +1,5 @@
-// A hint that a large static array be backed by huge pages.
+// A hint that a large static array be backed by huge pages, and storage
+// aligned to huge pages for the chunks of the list arena.
 //
 // The process-wide arrays of the programs span megabytes, and a big run
 // touches them all over: with 4 KiB pages that is thousands of page faults,
@@ -7,22 +8,52 @@
 // few MiB of resident memory); where the kernel has huge pages off, the hint
 // changes nothing, and where the platform has no madvise() (Windows) the
 // hint is left out.
+//
+// Aligned storage from the heap (operator new with a 2 MiB alignment) takes
+// twice its size of address space in glibc, which maps size plus alignment
+// and keeps all of it; under an address-space limit that is room the data
+// could have had.  map_huge_aligned() maps the range itself and gives back
+// the unaligned ends, so a chunk costs its own size and no more.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include <new>
+
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
+
+constexpr std::size_t HUGE_PAGE_BYTES = std::size_t(1) << 21;
 
 // Asks for huge pages for the 2 MiB-aligned part of [p, p + bytes), which
 // must not have been touched yet (pages already present stay as they are).
 inline void hint_huge_pages([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t huge = std::uintptr_t(1) << 21;
+  constexpr std::uintptr_t huge = HUGE_PAGE_BYTES;
   std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
   std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
   if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
+}
+
+// Storage of `bytes` (a multiple of HUGE_PAGE_BYTES) aligned to a huge page,
+// hinted, never given back.  Throws std::bad_alloc when it cannot be had.
+inline void* map_huge_aligned(std::size_t bytes) {
+#if defined(MAP_ANONYMOUS)
+  const std::size_t span = bytes + HUGE_PAGE_BYTES;
+  void* got = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (got == MAP_FAILED) throw std::bad_alloc();
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(got);
+  const std::uintptr_t begin = (start + HUGE_PAGE_BYTES - 1) & ~std::uintptr_t(HUGE_PAGE_BYTES - 1);
+  const std::uintptr_t tail = begin + bytes;
+  if (begin > start) munmap(got, begin - start);
+  if (start + span > tail) munmap(reinterpret_cast<void*>(tail), start + span - tail);
+  void* p = reinterpret_cast<void*>(begin);
+#else
+  void* p = ::operator new(bytes, std::align_val_t(HUGE_PAGE_BYTES));
+#endif
+  hint_huge_pages(p, bytes);
+  return p;
 }

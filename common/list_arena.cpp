@@ -11,7 +11,7 @@ namespace {
 
 // One huge page: each chunk is aligned to it and hinted, so that the walks,
 // which read the lists all over the tree, stay clear of TLB misses.
-constexpr std::size_t CHUNK_BYTES = std::size_t(2) << 20;
+constexpr std::size_t CHUNK_BYTES = HUGE_PAGE_BYTES;
 constexpr std::size_t ALIGN = alignof(std::max_align_t);
 
 char* next;
@@ -25,8 +25,7 @@ void* take(std::size_t bytes) {
     // A request larger than a chunk gets storage of its own; the rest of the
     // current chunk stays in use for the requests after it.
     if (bytes > CHUNK_BYTES / 4) return ::operator new(bytes);
-    next = static_cast<char*>(::operator new(CHUNK_BYTES, std::align_val_t(CHUNK_BYTES)));
-    hint_huge_pages(next, CHUNK_BYTES);
+    next = static_cast<char*>(map_huge_aligned(CHUNK_BYTES));
     end = next + CHUNK_BYTES;
   }
   void* p = next;

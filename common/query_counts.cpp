@@ -1,5 +1,6 @@
 #include "query_counts.h"
 
+#include <memory>
 #include <utility>
 
 int cnt_gets[MAXN];
@@ -24,13 +25,12 @@ void prune_edges(entry_list& edges) {
 // its next edge entry.  8 bytes a level in a fixed array instead of a frame
 // of the call stack (at -O3 the compiler inlined the recursion into itself
 // and a level took 304 bytes), so the count needs no stack of its own
-// whatever the depth of the tree.
+// whatever the depth of the tree.  The array is taken from the heap for the
+// count alone and given back before the walk, which then has its room.
 struct level {
   int v;
   int next;
 };
-
-level path[MAXN];
 
 }  // namespace
 
@@ -41,6 +41,9 @@ level path[MAXN];
 // by the recursive count; only g of the node being left changes, never a
 // list still being gone through further up.
 void calc_cnt_gets(int v, bool prune) {
+  // A path holds at most every node once; only the levels it reaches are
+  // touched.
+  const std::unique_ptr<level[]> path(new level[MAXN]);
   int depth = 0;
   path[0] = {v, 0};
   cnt_gets[v] = static_cast<int>(all[v].size());

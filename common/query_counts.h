@@ -4,7 +4,7 @@
 // use it to leave out subtrees that hold no query: either by testing the
 // count of each child as they go, or by pruning those children from g once.
 // One visit per node and edge entry, without recursion: the path from the
-// start node is kept in a fixed array, 8 bytes a level, so the count takes
+// start node is kept in an array of its own, 8 bytes a level, so the count takes
 // no stack whatever the depth.  Checked by the unit tests and, through the
 // programs that use it, by the stress test.
 #pragma once

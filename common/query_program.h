@@ -9,9 +9,10 @@
 
 // Switches the standard streams to fast mode, reads the log from standard
 // input, calls solve() on a stack big enough for the tree that was read
-// (walk_level: the most stack one tree level of the engine's walk takes),
+// (walk_level: the most stack one tree level of the engine's walk takes, or
+// one fork where forks_only says that the walk recurses only at forks),
 // writes the answers to standard output.  Ends the process with status 0
 // once the answers are flushed (the static destructors are skipped); returns
 // 0 where it does not end it.  When no big enough stack can be had it ends
 // the process with status 1 before solve() runs (see big_stack.h).
-int run_query_program(void (*solve)(), level_bytes walk_level);
+int run_query_program(void (*solve)(), level_bytes walk_level, bool forks_only = false);

@@ -15,7 +15,14 @@
 // page of growth once the heap has taken the room.
 std::size_t stack_room();
 
+// Whether the address space of the process is limited, so that a stack
+// reserved beyond its need takes room that the data could have had (a finite
+// RLIMIT_AS on POSIX; never on Windows, where a reservation is not charged
+// against the memory a job may commit).
+bool address_space_limited();
+
 // Runs fn() on a new thread whose stack reserves `bytes` (committed only as
 // it is touched) and waits for it to return.  False, with fn() not run, when
-// no such thread can be made.
+// no such thread can be made.  The thread allocates from the heap of the
+// main thread where the C library would give it one of its own.
 bool run_on_new_stack(void (*fn)(), std::size_t bytes);

@@ -1,11 +1,19 @@
 // The stack calls on POSIX systems: the soft stack limit of the main thread,
-// and a pthread whose stack (mapped whole when the thread starts, so that an
-// address-space limit is met then and not in the middle of the walk) has the
-// requested size.
+// the address-space limit, and a pthread whose stack (mapped whole when the
+// thread starts, so that an address-space limit is met then and not in the
+// middle of the walk) has the requested size.  With glibc, a thread's first
+// malloc would reserve an arena of its own (64 MiB of address space on a
+// 64-bit system, beside the main thread's heap); capping the arenas at one
+// makes the thread of work allocate from the main heap, which sits idle
+// while the thread runs.
 #if !defined(_WIN32)
 
 #include <pthread.h>
 #include <sys/resource.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 
@@ -23,6 +31,11 @@ std::size_t stack_room() {
   return limit > taken ? limit - taken : 0;
 }
 
+bool address_space_limited() {
+  rlimit as{};
+  return getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur != RLIM_INFINITY;
+}
+
 namespace {
 
 void* trampoline(void* fn) {
@@ -33,6 +46,9 @@ void* trampoline(void* fn) {
 }  // namespace
 
 bool run_on_new_stack(void (*fn)(), std::size_t bytes) {
+#if defined(M_ARENA_MAX)
+  mallopt(M_ARENA_MAX, 1);
+#endif
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_t worker;

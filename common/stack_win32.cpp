@@ -33,6 +33,10 @@ std::size_t stack_room() {
   return left > margin ? left - margin : 0;
 }
 
+// A reservation is address space only; what a job may use is counted in
+// committed pages.
+bool address_space_limited() { return false; }
+
 namespace {
 
 volatile bool returned;

@@ -8,13 +8,14 @@
 #include "huge_pages.h"
 
 // A record names a field by its place among the ints of the block, so a node
-// must be six ints and nothing else.
-static_assert(std::is_standard_layout_v<treap> && sizeof(treap) == 6 * sizeof(int));
+// must be four ints and nothing else.
+static_assert(std::is_standard_layout_v<treap> && sizeof(treap) == 4 * sizeof(int));
 
 // The nodes, one per vertex in vertex order after the null node, in one
 // static block, so that they cost no heap call and lie side by side; never
 // freed or moved.
-treap nodes[MAXN + 1];
+alignas(64) treap nodes[MAXN + 1];
+int prio[MAXN + 1];
 int t[MAXN];
 journal<record> ops1;
 journal<record> ops2;
@@ -70,7 +71,7 @@ void split(int v, int key, int& l, int& r) {
     return;
   }
   treap& x = nodes[v];
-  if (x.key < key) {
+  if (v < key) {
     set_cell(l, v);
     split(x.right, key, x.right, r);
   } else {
@@ -85,10 +86,10 @@ int unite(int a, int b) {
   if (!a) return b;
   if (!b) return a;
   assert(a != b);
-  if (nodes[a].priority > nodes[b].priority) std::swap(a, b);
+  if (prio[a] > prio[b]) std::swap(a, b);
   int l = 0;
   int r = 0;
-  split(b, nodes[a].key, l, r);
+  split(b, a, l, r);
   treap& x = nodes[a];
   save(ops2, x.left);
   save(ops2, x.right);
@@ -105,9 +106,11 @@ void roll_back(undo_mark m) {
 
 void build_forest() {
   hint_huge_pages(nodes, sizeof nodes);
+  hint_huge_pages(prio, sizeof prio);
   hint_huge_pages(t, sizeof t);
   for (int i = 0; i < n; i++) {
-    nodes[i + 1] = treap{1, i + 1, static_cast<int>(gen()), 0, 0, 0};
+    nodes[i + 1] = treap{1, 0, 0, 0};
+    prio[i + 1] = static_cast<int>(gen());
     t[i] = i + 1;
   }
 }

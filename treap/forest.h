@@ -1,21 +1,24 @@
 // A forest of treaps, one per component, with every write journaled.
 //
 // Each vertex owns one node of a static block for the whole run: the vertex
-// of index i has node t[i] = i + 1 with key i + 1.  Links are node numbers
-// into that block, 32 bits each, and node 0 stands for null: it is never
-// written, so its size 0 is the size of an empty subtree.  A treap is keyed
-// by vertex number and heap-ordered on priority, smallest signed priority at
+// of index i has node t[i] = i + 1, and a node's number is its key.  Links
+// are node numbers into that block, 32 bits each, and node 0 stands for
+// null: it is never written, so its size 0 is the size of an empty subtree.
+// A treap is keyed by vertex number and heap-ordered on priority (held in
+// an array of their own, as they never change), smallest signed priority at
 // the root; parent links let get_root() climb from any vertex to the root of
 // its component.  Before update(), split() or unite() writes a node's size it
 // appends a record of that field and its old value to ops1; before it writes
 // a link, to ops2.  Rolling back to an undo mark replays both journals newest
 // first, so the forest returns to exactly its state at the mark.
 //
-// A record is 6 bytes: the field's place in the block, counted in ints from
-// its start (node * 6 + the field's position in the node), and the old value.
-// A node is 24 bytes.  With pointers they took 16 and 40 bytes, and the
-// journals are nearly all the memory that the treap programs use: a chain of
-// 500553 joins journals 36 million records.
+// A record is 5 bytes: the field's place, node number (19 bits) and field
+// (2 bits: size, left, right or parent), which is its place in the block
+// counted in ints, and the old value (19 bits: a node number or a size).  A
+// node is 16 bytes, its four fields and nothing else, plus 4 of priority.
+// The journals are nearly all the memory that the treap programs use: a
+// chain of 500553 joins journals 36 million records.  Records of 6 bytes
+// and nodes of 24 (the key and priority inside) took 45 MiB more there.
 //
 // Cost: unite() of treaps of sizes m <= n is expected O(m log(n/m + 1)) and
 // journals that many records; get_root() and get_kth() are O(depth), expected
@@ -28,15 +31,16 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "journal.h"
 #include "version_log.h"
 
+// The fields of a node that the journals restore, in the order of a
+// record's field number.
 struct treap {
   int size;
-  int key;
-  int priority;
   int left;
   int right;
   int parent;
@@ -45,33 +49,44 @@ struct treap {
 constexpr unsigned node_ints = sizeof(treap) / sizeof(int);
 
 // One journal record: field at() of the node block held old() before a
-// write.  A place is below 2^22 and a value (a size or a node number) below
-// 2^20, so both go into one 48-bit word, the place in its low 22 bits, kept
-// in three 16-bit parts.
+// write.  A place is below 2^21 (node * 4 + field) and a value (a size or a
+// node number) below 2^19, so both go into one 40-bit word, the place in its
+// low 21 bits, kept in five bytes.
 class record {
  public:
-  static constexpr unsigned place_bits = 22;
+  static constexpr unsigned place_bits = 21;
+  static constexpr unsigned value_bits = 19;
 
   record() = default;
   record(unsigned at, int old) {
-    assert(at < 1u << place_bits && old >= 0 && old < 1 << (48 - place_bits));
+    assert(at < 1u << place_bits && old >= 0 && old < 1 << value_bits);
     std::uint64_t v = at | std::uint64_t(static_cast<unsigned>(old)) << place_bits;
-    w_[0] = static_cast<std::uint16_t>(v);
-    w_[1] = static_cast<std::uint16_t>(v >> 16);
-    w_[2] = static_cast<std::uint16_t>(v >> 32);
+    const std::uint32_t low = static_cast<std::uint32_t>(v);
+    std::memcpy(b_, &low, 4);
+    b_[4] = static_cast<unsigned char>(v >> 32);
   }
   unsigned at() const { return static_cast<unsigned>(word() & ((1u << place_bits) - 1)); }
   int old() const { return static_cast<int>(word() >> place_bits); }
+  // The node number and the field number (0 size, 1 left, 2 right, 3 parent).
+  int node() const { return static_cast<int>(at() / node_ints); }
+  unsigned field() const { return at() % node_ints; }
 
  private:
-  std::uint64_t word() const { return w_[0] | std::uint64_t(w_[1]) << 16 | std::uint64_t(w_[2]) << 32; }
-  std::uint16_t w_[3];
+  std::uint64_t word() const {
+    std::uint32_t low;
+    std::memcpy(&low, b_, 4);
+    return low | std::uint64_t(b_[4]) << 32;
+  }
+  unsigned char b_[5];
 };
-static_assert(sizeof(record) == 6);
-static_assert((MAXN + 1) * std::uint64_t(node_ints) <= 1u << record::place_bits);
+static_assert(sizeof(record) == 5);
+static_assert(node_ints == 4 && (MAXN + 1) * std::uint64_t(node_ints) <= 1u << record::place_bits);
+static_assert(MAXN < 1 << record::value_bits);
 
-// nodes[0] is null; nodes[1 .. n] are the vertices' nodes.
+// nodes[0] is null; nodes[1 .. n] are the vertices' nodes, prio[v] the
+// priority of node v.
 extern treap nodes[MAXN + 1];
+extern int prio[MAXN + 1];
 extern int t[MAXN];
 extern journal<record> ops1;
 extern journal<record> ops2;
@@ -92,7 +107,7 @@ inline int get_kth(int v, int k) {
     if (k <= s) {
       v = x.left;
     } else if (k == s + 1) {
-      return x.key;
+      return v;
     } else {
       k -= s + 1;
       v = x.right;
@@ -114,8 +129,8 @@ int unite(int a, int b);
 void build_forest();
 
 // The lengths of both journals.  32 bits each, so that a mark fits in one
-// register across the walks' recursive calls: 2^32 records of 6 bytes would
-// be 24 GiB, far beyond any memory these programs run in.
+// register across the walks' recursive calls: 2^32 records of 5 bytes would
+// be 20 GiB, far beyond any memory these programs run in.
 struct undo_mark {
   std::uint32_t m1, m2;
 };

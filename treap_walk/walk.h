@@ -12,7 +12,7 @@
 void dfs(int v);
 
 // The most stack one tree level of dfs() takes (see big_stack.h).
-constexpr level_bytes dfs_level = {128, 192};
+constexpr level_bytes dfs_level = {32, 128, 192};
 
 // Set-up and walk for the log that has been read: build the forest, dfs(0).
 void solve();

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """bench/run --quick from a copy of the source tree: it runs every program on
-every family that gen lists, shows time and memory for each, draws the plot,
-and writes under the build tree, leaving the committed results alone.
-Without gnuplot it fails on its own (exit 3), and --no-plot does the rest.
+every family that gen lists, shows time and memory for each and the verdict
+under the stated limit as address space, the smallest address space of each
+program, draws the plot, and writes under the build tree, leaving the
+committed results alone.  Without gnuplot it fails on its own (exit 3), and
+--no-plot does the rest.
 
-usage: check_quick.py BIN SOURCE_DIR
+usage: check_quick.py BIN SOURCE_DIR release|sanitized
+(in the sanitizer build no address-space limit can be met: there a smallest
+limit "more than N" is taken as found.)
 """
 import os
 import shutil
@@ -13,11 +17,13 @@ import sys
 import tempfile
 
 bin_dir, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+sanitized = sys.argv[3] == "sanitized"
 problems = []
 with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
     src = os.path.join(work, "src")
     os.makedirs(os.path.join(src, "bench"))
-    shutil.copy(os.path.join(source, "bench", "run"), os.path.join(src, "bench", "run"))
+    for name in ("run", "address_space.py"):
+        shutil.copy(os.path.join(source, "bench", name), os.path.join(src, "bench", name))
     shutil.copytree(os.path.join(source, "tools", "vwtools"), os.path.join(src, "tools", "vwtools"))
     committed = {"RESULTS.md": b"committed results\n", "scaling.png": b"committed plot\n"}
     for name, data in committed.items():
@@ -42,14 +48,26 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
                               text=True).stdout.split()
     programs = [p for p in ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep",
                             "block_sweep_plain") if os.access(os.path.join(bin_dir, p), os.X_OK)]
-    rows = {line.split("|")[1].strip(): line for line in report.splitlines() if line.startswith("| ")}
+    # A family's first row is in the time table, its second in the memory table.
+    rows = {}
+    for line in report.splitlines():
+        if line.startswith("| "):
+            rows.setdefault(line.split("|")[1].strip(), []).append(line)
     for fam in families:
         if fam in ("small", "small-badk", "medium") or fam.startswith("split-"):
             continue  # too small to time, or shuffle_split's task
-        row = rows.get(fam)
-        # Each timed program: "seconds (ratio, MiB)".
-        if row is None or row.count(", ") < len(programs):
+        row = rows.get(fam, [])
+        # Each timed program: "seconds (ratio, MiB)", then "MiB, passes" (or fails).
+        if not row or row[0].count(", ") < len(programs):
             problems.append(f"no row with time and memory of {len(programs)} programs for {fam}")
+        if len(row) < 2 or row[1].count("passes") + row[1].count("fails") != len(programs):
+            problems.append(f"no row with the address-space verdicts of {len(programs)} programs for {fam}")
+    for p in programs:
+        cells = [c.strip() for c in rows.get(f"`{p}`", [""])[0].split("|")[1:-1]]
+        # program, family, peak, smallest limit per stack setting, above the peak
+        found = [c.isdigit() or (sanitized and c.startswith("more than ")) for c in cells[3:5]]
+        if len(cells) != 6 or not all(found):
+            problems.append(f"no smallest address space for {p}: {cells}")
     if "Quick mode" not in report or "n = q = 1000, 2000, 4000" not in report:
         problems.append("the quick report does not say what it measured")
 

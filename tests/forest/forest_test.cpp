@@ -15,8 +15,11 @@
 
 namespace {
 
-// Node number k holds key k in every test below, as in the built forest.
-void make_leaf(int k, int priority) { nodes[k] = {1, k, priority, 0, 0, 0}; }
+// Node number k, whose key is k, as a single-node treap.
+void make_leaf(int k, int priority) {
+  nodes[k] = {1, 0, 0, 0};
+  prio[k] = priority;
+}
 
 // A journal record read back: which field of which node, and the old value.
 struct change {
@@ -29,10 +32,36 @@ struct change {
 void PrintTo(const change& c, std::ostream* os) { *os << c.field << " of " << c.node << " was " << c.old; }
 
 change decode(const record& r) {
-  static const char* const names[] = {"size", "key", "priority", "left", "right", "parent"};
+  static const char* const names[] = {"size", "left", "right", "parent"};
   static_assert(sizeof names / sizeof names[0] == node_ints);
-  static_assert(offsetof(treap, size) == 0 && offsetof(treap, parent) == 5 * sizeof(int));
-  return {static_cast<int>(r.at() / node_ints), names[r.at() % node_ints], r.old()};
+  static_assert(offsetof(treap, size) == 0 && offsetof(treap, left) == sizeof(int) &&
+                offsetof(treap, right) == 2 * sizeof(int) && offsetof(treap, parent) == 3 * sizeof(int));
+  return {r.node(), names[r.field()], r.old()};
+}
+
+// A record keeps its place and old value whole at the bounds of each part:
+// the last node's last field, the largest size (n = MAXN) and the largest
+// 19-bit value, beside bit patterns that cross the byte borders.
+TEST(Record, KeepsPlaceAndValueAtTheBounds) {
+  struct bound_case {
+    int node;
+    unsigned field;
+    int old;
+  };
+  const bound_case cases[] = {
+      {0, 0, 0},
+      {MAXN, 3, MAXN},
+      {MAXN, 0, (1 << record::value_bits) - 1},
+      {1, 2, 1},
+      {(1 << 19) - 1, 3, 0x55555},
+      {0x2aaaa, 1, 0x2aaaa},
+  };
+  for (const bound_case& c : cases) {
+    const record r(static_cast<unsigned>(c.node) * node_ints + c.field, c.old);
+    EXPECT_EQ(r.node(), c.node);
+    EXPECT_EQ(r.field(), c.field);
+    EXPECT_EQ(r.old(), c.old);
+  }
 }
 
 std::vector<change> changes(const journal<record>& j) {
@@ -125,7 +154,7 @@ int small_treap(int count, unsigned seed) {
 void in_order(int v, std::vector<int>& keys) {
   if (!v) return;
   in_order(nodes[v].left, keys);
-  keys.push_back(nodes[v].key);
+  keys.push_back(v);
   in_order(nodes[v].right, keys);
 }
 
@@ -188,13 +217,13 @@ bool same(const std::vector<treap>& x, const std::vector<treap>& y) {
 int check_treap(int v, int lo, int hi) {
   if (!v) return 0;
   const treap& x = nodes[v];
-  EXPECT_TRUE(lo < x.key && x.key < hi);
+  EXPECT_TRUE(lo < v && v < hi);
   for (int c : {x.left, x.right})
     if (c) {
       EXPECT_EQ(nodes[c].parent, v);
-      EXPECT_LE(x.priority, nodes[c].priority);
+      EXPECT_LE(prio[v], prio[c]);
     }
-  int size = 1 + check_treap(x.left, lo, x.key) + check_treap(x.right, x.key, hi);
+  int size = 1 + check_treap(x.left, lo, v) + check_treap(x.right, v, hi);
   EXPECT_EQ(x.size, size);
   return size;
 }

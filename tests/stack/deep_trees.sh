@@ -43,15 +43,5 @@ awk -v levels=$levels 'BEGIN {
 
 echo "== caterpillar of $levels levels, $set_limit"
 . "$here/../make/run_programs.sh"
-# run_programs reports a program that fails and sets failed=1, in the
-# subshell that holds the limit: its status carries that out.
-(eval "$set_limit" || exit 1; run_programs "$bin" "$tmp/in" "$tmp"; echo "${passed[*]}" >"$tmp/passed"; exit $failed) ||
-  failed=1
-for p in $(cat "$tmp/passed" 2>/dev/null); do
-  if cmp -s "$tmp/expected" "$tmp/$p.out"; then
-    echo "$p: right answers"
-  else
-    echo "FAIL $p: wrong answers"; failed=1
-  fi
-done
+check_programs_under "$set_limit" "$bin" "$tmp/in" "$tmp" "$tmp/expected"
 exit $failed

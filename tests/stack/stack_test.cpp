@@ -20,26 +20,30 @@ TEST(TreeDepth, OfLogs) {
     const char* name;
     const char* log;
     int depth;
+    int forks;  // the most nodes of two children or more on one path
   };
   const depth_case cases[] = {
-      {"no operations", "3 0 0\n", 0},
-      {"queries only", "3 2 0\n1 1 1\n1 2 1\n", 0},
-      {"one join", "3 1 0\n2 1 2\n", 1},
-      {"chain of three", "3 4 0\n2 1 2\n1 1 1\n2 2 3\n2 1 1\n", 3},
+      {"no operations", "3 0 0\n", 0, 0},
+      {"queries only", "3 2 0\n1 1 1\n1 2 1\n", 0, 0},
+      {"one join", "3 1 0\n2 1 2\n", 1, 0},
+      {"chain of three", "3 4 0\n2 1 2\n1 1 1\n2 2 3\n2 1 1\n", 3, 0},
       // join, back to 0, join: node 0 has two children.
-      {"two branches", "3 3 0\n2 1 2\n3 0\n2 2 3\n", 1},
+      {"two branches", "3 3 0\n2 1 2\n3 0\n2 2 3\n", 1, 1},
       // the branch made after the return is the deeper one.
-      {"deeper second branch", "3 5 0\n2 1 2\n0 0\n2 2 3\n2 1 3\n2 1 1\n", 3},
+      {"deeper second branch", "3 5 0\n2 1 2\n0 0\n2 2 3\n2 1 3\n2 1 1\n", 3, 1},
       // back to the node of a query (node 1), then two more levels.
-      {"return to a query", "3 6 0\n2 1 2\n1 1 1\n2 2 3\n4 2\n2 1 3\n2 3 3\n", 3},
+      {"return to a query", "3 6 0\n2 1 2\n1 1 1\n2 2 3\n4 2\n2 1 3\n2 3 3\n", 3, 1},
+      // node 0 forks into nodes 1 and 2, node 2 into nodes 3 and 4.
+      {"fork below a fork", "3 7 0\n2 1 2\n3 0\n2 2 3\n3 3\n2 1 3\n3 3\n2 1 1\n", 2, 2},
       // an index no operation has yet selects node 0.
-      {"return past the end", "3 4 0\n2 1 2\n2 2 3\n-7 9\n2 1 1\n", 2},
+      {"return past the end", "3 4 0\n2 1 2\n2 2 3\n-7 9\n2 1 1\n", 2, 1},
   };
   for (const depth_case& c : cases) {
     clear_log();
     std::istringstream in(c.log);
     read_log(in);
     EXPECT_EQ(tree_depth(), c.depth) << c.name;
+    EXPECT_EQ(tree_depth(true), c.forks) << c.name;
   }
   clear_log();
 }

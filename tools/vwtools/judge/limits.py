@@ -15,7 +15,7 @@ class Limits:
 
 
 # The query task (treap_walk, treap_walk_pruned, sets_walk, block_sweep).
-QUERY = Limits(time_s=8.0, memory_mib=512)
+QUERY = Limits(time_s=8.0, memory_mib=256)
 # The split task (shuffle_split), whose search gives up after 1.8 s of
 # processor time by design.
 SPLIT = Limits(time_s=3.0, memory_mib=256)
