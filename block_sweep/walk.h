@@ -35,11 +35,11 @@ void dfs(int v);
 
 // The most stack one fork of the tree takes in dfs() (see big_stack.h).  It
 // recurses only at forks, so the stack is sized from the most forks on one
-// path, and a fork takes one frame of dfs() (48 bytes with g++ and 56 with
-// clang++ when optimised, 64 to 72 at -O0, 80 in the sanitizer build); what
+// path, and a fork takes one frame of dfs() (48 bytes with g++ and up to 64
+// with clang++ when optimised, 64 to 72 at -O0, 80 in the sanitizer build); what
 // it calls returns before the next fork and counts in the fixed part, as
 // does the first frame.
-constexpr level_bytes dfs_level = {56, 128, 160};
+constexpr level_bytes dfs_level = {64, 128, 160};
 
 // Every vertex index below n alone; block_cnt 1 inside [L, R), else 0.
 void reset_block();

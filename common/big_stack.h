@@ -29,14 +29,18 @@
 //
 // The per-level figures are upper bounds measured on the deepest logs
 // (-fstack-usage and runs on stacks cut to size): one for optimised POSIX
-// builds (g++ and clang++, -O1 to -O3 and -Os, on Linux), one for all other
+// builds (g++ and clang++, -O1 to -O3 and -Os, on Linux, of the CMake build
+// and of the one-file upload source, where the whole program in one unit
+// inlines more into a frame), one for all other
 // plain builds (g++ -O0 on Linux, and Windows, where every call reserves
 // more stack: MinGW-w64 -O2/-O3), one for the sanitizer build.  They
 // are checked wherever the stack is cut to them, so that a frame that
 // outgrows its figure overflows and fails the deep-tree tests: in the
 // sanitizer build on every deep run (tests/stack, the deep chain of
-// tests/tools), in the Release build under ulimit -v (tests/stack, and the
-// treap programs' longest journals in tests/memory).
+// tests/make), in the Release build under ulimit -v (tests/stack, and the
+// treap programs' longest journals in tests/memory), and for the upload
+// files, as g++ and clang++ compile them, on the deepest chain with the
+// stated memory limit as address space (tests/bundles).
 #pragma once
 
 #include <cstddef>

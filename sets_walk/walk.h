@@ -17,7 +17,7 @@
 void dfs(int v, bool connected);
 
 // The most stack one tree level of dfs() takes (see big_stack.h).
-constexpr level_bytes dfs_level = {80, 160, 160};
+constexpr level_bytes dfs_level = {96, 160, 160};
 
 // Set-up and walk for the log that has been read: every vertex alone with its
 // own number, calc_cnt_gets(0), dfs(0, false).

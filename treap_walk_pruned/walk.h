@@ -23,7 +23,7 @@
 void dfs(int v, bool connected);
 
 // The most stack one tree level of dfs() takes (see big_stack.h).
-constexpr level_bytes dfs_level = {40, 160, 208};
+constexpr level_bytes dfs_level = {48, 160, 208};
 
 // Set-up and walk for the log that has been read: build the forest, count the
 // queries per subtree, dfs(0, false).

@@ -5,7 +5,11 @@
              end-to-end case tables, the deepest chain, the full-size random
              log) and keeps inputs and outputs in one folder
   compare    runs one compiled bundle on every kept input and compares its
-             output with the kept output of the same program, byte for byte
+             output with the kept output of the same program, byte for byte;
+             a query program once more on the deepest chain with the stated
+             memory limit as its address space and its stack, as judges and
+             the format's verifier run it (a judge's compiler inlines one
+             file otherwise than the build: its frames must fit the figures)
   wine-run   runs one Windows program under Wine as a filter (standard input
              to standard output), for test drivers that start programs
   wine-start makes the Wine prefix named by WINEPREFIX, once, and starts
@@ -21,13 +25,16 @@ so programs run with files, never pipes, on their standard streams.
 import argparse
 import concurrent.futures
 import os
+import resource
 import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
+from vwtools.judge.limits import QUERY  # noqa: E402
 from vwtools.make import cases  # noqa: E402
+from vwtools.proc import QUERY_PROGRAMS  # noqa: E402
 
 TIMEOUT = 300
 # Generated inputs: the deepest version tree and the full-size random log.
@@ -38,12 +45,22 @@ class Failure(Exception):
     pass
 
 
-def run(command, stdin_path, label):
-    """Runs command with stdin_path on standard input; returns (status,
-    standard output bytes, start of standard error)."""
+def judge_limits():
+    """In the child: the stated memory limit of the query task as its
+    address-space and its stack limit."""
+    limit = QUERY.memory_mib << 20
+    for r in (resource.RLIMIT_AS, resource.RLIMIT_STACK):
+        resource.setrlimit(r, (limit, limit))
+
+
+def run(command, stdin_path, label, limited=False):
+    """Runs command with stdin_path on standard input (under judge_limits
+    when limited); returns (status, standard output bytes, start of standard
+    error)."""
     with open(stdin_path, "rb") as i, tempfile.TemporaryFile() as o, tempfile.TemporaryFile() as e:
         try:
-            status = subprocess.run(command, stdin=i, stdout=o, stderr=e, timeout=TIMEOUT).returncode
+            status = subprocess.run(command, stdin=i, stdout=o, stderr=e, timeout=TIMEOUT,
+                                    preexec_fn=judge_limits if limited else None).returncode
         except subprocess.TimeoutExpired:
             raise Failure(f"{label}: still running after {TIMEOUT} s") from None
         except OSError as err:
@@ -113,10 +130,14 @@ def compare(args):
     names = sorted(f[:-3] for f in os.listdir(ins) if f.endswith(".in"))
     if not names:
         raise Failure(f"no inputs in {ins}")
-    for name in names:
-        label = f"{os.path.basename(args.binary)} on {name}"
+    runs = [(name, False) for name in names]
+    if not args.wine and args.program in QUERY_PROGRAMS and "gen_chain_1" in names:
+        runs.append(("gen_chain_1", True))
+    for name, limited in runs:
+        label = f"{os.path.basename(args.binary)} on {name}" + (
+            f" with {QUERY.memory_mib} MiB of address space and stack" if limited else "")
         try:
-            status, out, err = run(command, os.path.join(ins, name + ".in"), label)
+            status, out, err = run(command, os.path.join(ins, name + ".in"), label, limited)
             if status != 0:
                 raise Failure(f"{label}: exit status {status}\n{err}")
             if args.wine:
@@ -129,7 +150,7 @@ def compare(args):
         except Failure as e:
             print(f"FAIL {e}")
             failed += 1
-    print(f"{len(names) - failed} passed, {failed} failed")
+    print(f"{len(runs) - failed} passed, {failed} failed")
     if failed:
         sys.exit(1)
 
