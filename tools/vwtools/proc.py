@@ -79,3 +79,11 @@ def find_bin(explicit, here, need):
     raise ToolError("no bin folder with " + ", ".join(need) +
                     " found; build first or give --bin", 2)
 
+
+
+def find_bin_or_usage(parser, explicit, here, need):
+    """find_bin(), its failure a usage error of parser (exit 2)."""
+    try:
+        return find_bin(explicit, here, need)
+    except ToolError as e:
+        parser.error(str(e))

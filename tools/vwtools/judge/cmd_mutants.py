@@ -20,7 +20,7 @@ from types import SimpleNamespace
 
 from .. import cli, files
 from ..cli import ToolError
-from ..proc import QUERY_PROGRAMS, find_bin
+from ..proc import QUERY_PROGRAMS, find_bin_or_usage
 from ..make.families import gen_families
 from . import mutant_run, mutants_report, mutation, testdir
 from .cmd_judge import task_of
@@ -202,10 +202,7 @@ def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/judge/)."""
     p = arguments()
     a = p.parse_args()
-    try:
-        bin_dir = find_bin(a.bin, here, ["check", "run-limited"])
-    except ToolError as e:
-        p.error(str(e))
+    bin_dir = find_bin_or_usage(p, a.bin, here, ["check", "run-limited"])
     chosen = choose(p, a, bin_dir)
     kinds = a.kinds.split(",") if a.kinds else list(mutation.KINDS)
     unknown = [k for k in kinds if k not in mutation.KINDS]

@@ -21,7 +21,7 @@ import threading
 
 from .. import cli, files
 from ..cli import ToolError
-from ..proc import QUERY_PROGRAMS, executable, find_bin, run
+from ..proc import QUERY_PROGRAMS, executable, find_bin_or_usage, run
 from . import solutions, split_check
 from .families import (MAX_N, MAX_Q, BRUTE_CELLS, OUTSIDE_CONTRACT, gen_families,
                        small_size, brute_can_replay, task_of_family)
@@ -288,10 +288,7 @@ def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/make/)."""
     p = arguments()
     a = p.parse_args()
-    try:
-        bin_dir = find_bin(a.bin, here, ["gen", "brute"])
-    except ToolError as e:
-        p.error(str(e))
+    bin_dir = find_bin_or_usage(p, a.bin, here, ["gen", "brute"])
     given = [solutions.resolve(p, path, a.task) for path in a.solution]
     programs = choose_programs(p, bin_dir, a.programs, given) + given
     if not programs:
