@@ -241,11 +241,28 @@ def as_user(argv):
     return subprocess.run(become + ["python3", os.path.abspath(__file__)] + argv).returncode
 
 
+def boxed(bin_dir):
+    """Whether run-limited can box a run here (a chroot, for one, gives no
+    user namespaces: judge then runs unboxed, and says so)."""
+    with tempfile.TemporaryDirectory() as d:
+        result = os.path.join(d, "result")
+        subprocess.run([os.path.join(bin_dir, "run-limited"), "--cpu", "1", result, "/bin/true"],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            return open(result).read().split()[-1:] == ["yes"]
+        except OSError:
+            return False
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--as-user"]
     if len(args) != 2:
         print("usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user]", file=sys.stderr)
         return 2
+    if not boxed(os.path.abspath(args[0])):
+        print("SKIPPED: run-limited cannot box a run on this machine (no user namespaces), so what the "
+              "box keeps from a solution cannot be checked here")
+        return SKIPPED
     if "--as-user" in sys.argv[1:] and os.getuid() == 0:
         return as_user([os.path.abspath(a) for a in args])
     return run(*map(os.path.abspath, args))
