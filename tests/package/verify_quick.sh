@@ -2,23 +2,22 @@
 # The format's reference verifier (problemtools' verifyproblem) on both
 # packages of the quick test set, every part, the statements included: each
 # must pass with 0 errors and 0 warnings.  The verifier is not part of the
-# project: it comes from ../shared/vendor beside the source tree and is set
-# up under WORK_DIR.  Without it (or without LuaLaTeX for the statements)
-# the test is skipped with a message (exit 77), except on CI (CI set), where
-# it fails.
+# project: the test uses the one the user has, named by VERIFYPROBLEM (a
+# path to the command) or found on PATH.  Without it (or without LuaLaTeX
+# for the statements) the test is skipped with the reason (exit 77), on CI
+# too.
 #
 #   verify_quick.sh BIN_DIR SOURCE_DIR WORK_DIR
 set -euo pipefail
-bin=$1 src=$2 work=$3
-skip() {
-  if [ -n "${CI:-}" ]; then echo "FAIL (CI): $1"; exit 1; fi
-  echo "SKIPPED: $1"; exit 77
-}
-vendor=$src/../shared/vendor
-[ -x "$vendor/setup-verifier" ] || skip "no verifier: $vendor/setup-verifier is not there"
+bin=$1 work=$3
+skip() { echo "SKIPPED: $1"; exit 77; }
+if [ -n "${VERIFYPROBLEM:-}" ]; then
+  vp=$VERIFYPROBLEM
+  [ -x "$vp" ] || skip "VERIFYPROBLEM=$vp is not an executable file"
+else
+  vp=$(command -v verifyproblem) || skip "no verifier: verifyproblem is not on PATH and VERIFYPROBLEM is not set"
+fi
 command -v lualatex >/dev/null || skip "no lualatex for the statements (Debian: texlive-luatex)"
-mkdir -p "$work"
-vp=$("$vendor/setup-verifier" "$work/verifier") || skip "the verifier could not be set up (see above)"
 rm -rf "$work/run" && mkdir -p "$work/run"
 "$bin/make-wrong" "$work/run/wrong" 2> "$work/run/wrong.log" || { cat "$work/run/wrong.log"; exit 1; }
 "$bin/make-tests" "$work/run/tests" --quick --package "$work/run/packages" --wrong "$work/run/wrong" \
