@@ -37,7 +37,9 @@
 // Reads the output a byte at a time and keeps at most n numbers of it, so
 // no output, however long or malformed, costs more than the input does.
 // Verified by tests/check: a table of outputs and their verdicts under both
-// conventions, and the split rule against an exhaustive search.
+// conventions (with testlib's result files), the same table's query cases
+// against testlib's own ncmp where a testlib is at hand, and the split rule
+// against an exhaustive search.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
