@@ -1,5 +1,11 @@
 """judge's report: a table of tests by solutions and a summary per solution,
-as plain text for the terminal and as Markdown for --report."""
+as plain text for the terminal, laid out within text_table.WIDTH columns
+(the solutions in blocks, long cells and the notes wrapped), and as Markdown
+for --report, each table whole."""
+
+import textwrap
+
+from . import text_table
 
 
 def cell(o):
@@ -31,11 +37,6 @@ def _rows(runs, results):
     return table, sums
 
 
-def _text(rows):
-    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
-    return "\n".join("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip() for r in rows)
-
-
 def _markdown(rows):
     lines = ["| " + " | ".join(rows[0]) + " |", "|" + "---|" * len(rows[0])]
     return "\n".join(lines + ["| " + " | ".join(r) + " |" for r in rows[1:]])
@@ -48,7 +49,9 @@ def render(runs, results, expectations, notes, markdown=False):
     for row in sums[1:]:
         want, why = expectations.get(row[0], (None, ""))
         row[2] = "-" if want is None else (f"{want}: NOT MET, {why}" if why else f"{want}: met")
-    fmt = _markdown if markdown else _text
-    head = "## Verdicts\n\n" if markdown else ""
-    parts = [head + "\n".join(notes), fmt(table), ("## Summary\n\n" if markdown else "") + fmt(sums)]
+    if markdown:
+        parts = ["## Verdicts\n\n" + "\n".join(notes), _markdown(table), "## Summary\n\n" + _markdown(sums)]
+    else:
+        said = "\n".join(textwrap.fill(n, text_table.WIDTH, break_on_hyphens=False) for n in notes)
+        parts = [said, text_table.render(table), text_table.render(sums)]
     return "\n\n".join(p for p in parts if p) + "\n"
