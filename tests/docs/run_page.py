@@ -3,9 +3,9 @@
 
 The blocks run one after the other in one bash (so a variable or a folder
 that one block makes serves the next), with `set -e -o pipefail`, in a
-scratch folder laid out as the source tree: every top-level entry of SOURCE
-linked in, and build/release a folder of links to the entries of the build
-tree, so that `build/release/bin/gen` names the built tool and whatever a
+scratch folder laid out as the source tree: a copy of SOURCE (without its
+build/ and .git), and build/release a folder of links to the entries of the
+build tree, so that `build/release/bin/gen` names the built tool and whatever a
 block writes under build/release/ stays in the scratch folder.  A block
 whose first line is `# skip: REASON` is left out, the reason printed.
 
@@ -44,11 +44,15 @@ def arguments():
 
 
 def scratch_tree(source, build):
-    """A folder that reads as the source tree with its build in build/release."""
+    """A copy of the source tree (a few MiB) with its build linked in as build/release."""
     root = tempfile.mkdtemp(prefix="docs-run.")
     for name in sorted(os.listdir(source)):
         if name not in ("build", ".git"):
-            os.symlink(os.path.join(source, name), os.path.join(root, name))
+            from_, to = os.path.join(source, name), os.path.join(root, name)
+            if os.path.isdir(from_) and not os.path.islink(from_):
+                shutil.copytree(from_, to, symlinks=True)
+            else:
+                shutil.copy2(from_, to, follow_symlinks=False)
     inner = os.path.join(root, "build", "release")
     os.makedirs(inner)
     for name in sorted(os.listdir(build)):
