@@ -42,7 +42,8 @@ def arguments():
 
 
 def pages(source):
-    return [os.path.join(source, "README.md")] + sorted(glob.glob(os.path.join(source, "docs", "*.md")))
+    readme = os.path.join(source, "README.md")
+    return ([readme] if os.path.isfile(readme) else []) + sorted(glob.glob(os.path.join(source, "docs", "*.md")))
 
 
 def help_text(tool, source, bin_dir):
@@ -112,8 +113,8 @@ def main():
             with open(page, "w", encoding="utf-8") as f:
                 f.write("\n".join(lines))
             print(f"flags.py: rewrote {name}")
-    tools = sorted(t for t in os.listdir(bin_dir) if help_text(t, source, bin_dir) is not None)
-    for tool in tools + SOURCE_TOOLS:
+    tools = sorted(os.listdir(bin_dir)) + SOURCE_TOOLS
+    for tool in (t for t in tools if help_text(t, source, bin_dir) is not None):
         if tool not in shown:
             problems.append(f"{tool} answers --help but no page shows it: put '<!-- help: {tool} -->' and "
                             f"'{END}' on its stage's page under docs/, then run: {REGENERATE}")
