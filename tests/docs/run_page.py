@@ -61,11 +61,20 @@ def scratch_tree(source, build):
 
 
 def page_script(blocks, state):
-    """One bash script: each block's output to state/LINE.log, its line to state/block."""
+    """One bash script: each block's output to state/LINE.log, its line to
+    state/block, the time it starts (and the script's end) to state/times."""
     out = ["set -e -o pipefail"]
     for b in blocks:
-        out += [f"echo {b.line} > {state}/block", "{", b.text, f"}} > {state}/{b.line}.log 2>&1 < /dev/null"]
+        out += [f"echo {b.line} > {state}/block", f"echo $EPOCHREALTIME >> {state}/times",
+                "{", b.text, f"}} > {state}/{b.line}.log 2>&1 < /dev/null"]
+    out.append(f"echo $EPOCHREALTIME >> {state}/times")
     return "\n".join(out) + "\n"
+
+
+def durations(state):
+    """Seconds each block took, in order, from the stamps of state/times."""
+    stamps = [float(t) for t in read(os.path.join(state, "times")).split()]
+    return [b - a for a, b in zip(stamps, stamps[1:])]
 
 
 def run(script, cwd, timeout):
@@ -127,11 +136,12 @@ def main():
     if status != 0:
         mark = read(os.path.join(state, "block")).strip()
         failed = next((b for b in todo if str(b.line) == mark), todo[0])
-    for b in todo:
+    took = durations(state)
+    for i, b in enumerate(todo):
         if b is failed:
             report_failure(a.page, b, status, read(os.path.join(state, f"{b.line}.log")))
             break
-        print(f"ok   {a.page}:{b.line}")
+        print(f"ok   {a.page}:{b.line} ({took[i]:.1f} s)")
     print(f"{a.page}: {len(todo)} block(s) to run, {len(blocks) - len(todo)} skipped, "
           f"{time.monotonic() - start:.0f} s")
     if a.keep:
