@@ -2,7 +2,8 @@
 
 A block whose first line is a comment `# skip: REASON` is one that the runner
 leaves out, saying REASON (a set-up command, or one that needs what a test
-machine lacks: a judging system, a verifier, the network).
+machine lacks: a judging system, a verifier, the network).  One pass over the page's
+lines; check_scripts.py drives it through run_page.py.
 """
 
 import re

@@ -17,6 +17,9 @@ choice made by hand).
 
 Exit status: 0 the pages agree with the tools (or were rewritten), 1 a block
 differs, a tool has none, or a marker names no tool, 2 usage error.
+
+Costs: one --help run of each executable of the bin folder (a few seconds).
+check_scripts.py runs it on a fixture tree.
 """
 import difflib
 import glob

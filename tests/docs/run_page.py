@@ -13,6 +13,9 @@ A block that fails stops the page: the page, the line of the block, its
 commands and its output are printed, and the exit status is 1.  Exit status:
 0 every block that runs passed, 1 a block failed, 2 usage error, 77 every
 block of the page is skipped (or it has none).
+
+Costs: a copy of the source tree (a few MiB, without build/ and .git) per
+page, and the page's own commands.  check_scripts.py runs it on fixture pages.
 """
 import argparse
 import os
@@ -38,8 +41,8 @@ def arguments():
     p.add_argument("bin", metavar="BIN", help="the build's bin folder (its parent is the build tree)")
     p.add_argument("page", metavar="PAGE", help="the page, relative to SOURCE")
     p.add_argument("--keep", action="store_true", help="keep the scratch folder and say where it is")
-    p.add_argument("--timeout", metavar="S", type=float, default=900,
-                   help="seconds the whole page may take (default 900)")
+    p.add_argument("--timeout", metavar="S", type=float, default=600,
+                   help="seconds the whole page may take (default 600)")
     return p
 
 
