@@ -2,7 +2,7 @@
 # deps/install on a fixture list: as root it installs only what is missing
 # (through a stand-in apt-get that records its calls) and fails when a
 # package is still not found afterwards; as another user it prints the one
-# apt-get line and fails; and the README's table shows the real list.
+# apt-get line and fails; and the table of docs/setup.md shows the real list.
 # usage: check_deps.sh SOURCE_DIR
 set -u
 src=$1
@@ -61,11 +61,11 @@ rc=$?
   grep -qx "  apt-get install -y made-tool never-tool && apt-get install -y --no-install-recommends lean-tool" "$tmp/err" ||
   fail "not root: exit $rc, apt-get: $(cat "$tmp/apt.log"), said: $(cat "$tmp/err")"
 
-# The README's table of the list, need by need.
+# The table of the list in docs/setup.md, need by need.
 for need in build test ci check; do
   want=$(bash "$src/deps/install" --list "$need" | tr '\n' ' ' | sed 's/ $//')
-  got=$(grep "^| \`$need\`" "$src/README.md" | awk -F'|' '{print $3}' | sed 's/^ *//; s/ *$//')
-  [ "$got" = "$want" ] || fail "README.md lists for $need '$got', deps/packages.txt '$want'"
+  got=$(grep "^| \`$need\`" "$src/docs/setup.md" | awk -F'|' '{print $3}' | sed 's/^ *//; s/ *$//')
+  [ "$got" = "$want" ] || fail "docs/setup.md lists for $need '$got', deps/packages.txt '$want'"
 done
-[ $failed = 0 ] && echo "deps/install: root, user and README checks pass"
+[ $failed = 0 ] && echo "deps/install: root, user and docs/setup.md checks pass"
 exit $failed
