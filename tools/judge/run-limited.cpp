@@ -23,6 +23,7 @@
 // no"), as this process's child, with everything else.  Exit status 0 when
 // the program ran (whatever it did), 1 when it could not be started or the
 // result not written, 2 on a usage error.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -32,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "box/cgroup.h"
+#include "box/streams.h"
 #include "box/usage.h"
 #include "box/watcher.h"
 #include "cli.h"
@@ -48,6 +51,11 @@
 #include <unistd.h>
 
 namespace {
+
+// A root caller's runs take uid and gid run_id_base + run-limited's pid.
+constexpr uid_t run_id_base = 2000000000;
+
+const char trust_flag[] = "--unboxed-i-trust-this-code";
 
 const char usage_text[] =
     "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--data MIB] [--stack MIB]\n"
@@ -136,6 +144,11 @@ int parse(int argc, char** argv, RunOptions& o) {
   for (; a < argc && argv[a][0] == '-'; a += 2) {
     const std::string opt = argv[a];
     if (is_help(argv[a])) return print_help("run-limited", usage_text, help_text) == 0 ? -1 : -2;
+    if (opt == trust_flag) {
+      o.trust_unboxed = true;
+      a--;
+      continue;
+    }
     if (a + 1 >= argc) return usage_error("run-limited", (opt + " wants a value").c_str(), usage_text);
     const char* v = argv[a + 1];
     if (opt == "--cpu") o.cpu = number(v, "--cpu");
@@ -145,6 +158,7 @@ int parse(int argc, char** argv, RunOptions& o) {
     else if (opt == "--stack") o.stack = number(v, "--stack");
     else if (opt == "--fsize") o.fsize = number(v, "--fsize");
     else if (opt == "--scratch") o.scratch = number(v, "--scratch");
+    else if (opt == "--memory") o.memory = number(v, "--memory");
     else if (opt == "--hide") {
       if (v[0] != '/') return usage_error("run-limited", (std::string("--hide wants an absolute path, not '") + v + "'").c_str(), usage_text);
       o.hidden.push_back(v);
@@ -155,12 +169,21 @@ int parse(int argc, char** argv, RunOptions& o) {
         return usage_error("run-limited", (std::string("--processes wants a count from 1, not '") + v + "'").c_str(),
                            usage_text);
       o.processes = static_cast<long>(n);
+    } else if (opt == "--files") {
+      std::uint64_t n = 0;
+      if (!parse_decimal(v, 1 << 20, n) || n < 3)
+        return usage_error("run-limited", (std::string("--files wants a count from 3, not '") + v + "'").c_str(),
+                           usage_text);
+      o.files = static_cast<long>(n);
     } else
       return usage_error("run-limited", ("unknown option " + opt).c_str(), usage_text);
   }
   if (argc - a < 2) return usage_error("run-limited", "want RESULT_FILE and PROGRAM", usage_text);
   o.result_path = argv[a];
   o.program = argv + a + 1;
+  for (char** p = o.program; *p; p++) o.args.push_back(*p);
+  o.arg_begin = argv[0];
+  o.arg_end = argv[argc - 1] + std::strlen(argv[argc - 1]) + 1;
   if (o.wall < 0) o.wall = o.cpu > 0 ? 2 * o.cpu + 1 : 0;
   if (o.scratch < 1) o.scratch = 1;
   return 0;
@@ -181,11 +204,49 @@ void end_orphans() {
   }
 }
 
-// Without namespaces: the program is this process's child, in its
-// process group, with the same rule and limits, in the current folder.
-pid_t start_unboxed(const RunOptions& o, int err) {
+// Without namespaces: the program is this process's child, in a session
+// of its own, as the run's user, with the same rule and limits, in the
+// current folder.
+pid_t start_unboxed(const RunOptions& o, const RunUser& user, int err) {
   const pid_t pid = fork();
-  if (pid == 0) start_program(o, o.program[0], err);
+  if (pid == 0) {
+    if (user.caller_is_root && !take_user(user)) {
+      char why[sizeof Report::start_error];
+      std::snprintf(why, sizeof why, "cannot take the run's user: %s", std::strerror(errno));
+      write_all(err, why, sizeof why);
+      _exit(127);
+    }
+    start_program(o, o.program[0], err, false);
+  }
+  return pid;
+}
+
+// The run's memory cgroup's limit: a little over the memory limit, so that
+// a run the kernel ends there is seen over the limit.
+double cgroup_limit(double memory_mib) { return memory_mib > 0 ? memory_mib + std::max(8.0, memory_mib / 16) : 0; }
+
+// The stack limit the program will have, MiB (8 if the inherited one is
+// unlimited: what the C library assumes then).
+double stack_in_force(const RunOptions& o) {
+  if (o.stack > 0) return o.stack;
+  struct rlimit r {};
+  getrlimit(RLIMIT_STACK, &r);
+  return r.rlim_cur == RLIM_INFINITY ? 8 : static_cast<double>(r.rlim_cur) / (1024 * 1024);
+}
+
+// The watcher in new namespaces: a user namespace too unless the machine
+// gives none (or RUN_LIMITED_NO_USER_NAMESPACES=1 says to act as if), when
+// only root can make the others.
+pid_t clone_watcher(RunUser& user) {
+  const char* no_user = std::getenv("RUN_LIMITED_NO_USER_NAMESPACES");
+  const long rest = CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD;
+  pid_t pid = -1;
+  if (!(no_user && !std::strcmp(no_user, "1")))
+    pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWUSER | rest, nullptr, nullptr, nullptr, nullptr));
+  if (pid < 0 && user.caller_is_root) {
+    user.user_namespace = false;
+    pid = static_cast<pid_t>(syscall(SYS_clone, rest, nullptr, nullptr, nullptr, nullptr));
+  }
   return pid;
 }
 
@@ -218,18 +279,29 @@ int main(int argc, char** argv) {
     std::perror("run-limited: pipe");
     return 1;
   }
-  // Who the program runs as: the caller, or nobody when the caller is root.
+  // Who the program runs as: the caller, or a uid and gid of the run's own
+  // (no file of the machine's, no other process) when the caller is root.
   RunUser user;
   user.caller_is_root = getuid() == 0;
-  if (!user.caller_is_root) {
+  if (user.caller_is_root) {
+    user.uid = user.gid = run_id_base + static_cast<uid_t>(getpid());
+  } else {
     user.uid = getuid();
     user.gid = getgid();
   }
+  RunCgroup cgroup("run-" + std::to_string(getpid()), cgroup_limit(o.memory));
+  o.cgroup_fd = cgroup.ok() ? cgroup.procs_fd() : -1;
+  o.stack_mib = stack_in_force(o);
+  Streams streams(static_cast<std::uint64_t>(o.fsize * 1024 * 1024));
+  if (!streams.ok()) {
+    std::perror("run-limited: pipe");
+    return 1;
+  }
+  o.streams = &streams;
   const double started = now();
   bool boxed = true;
-  watcher = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWNET |
-                                                      CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD,
-                                       nullptr, nullptr, nullptr, nullptr));
+  watcher = clone_watcher(user);
+  const int clone_errno = errno;
   if (watcher == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(go[1]);
@@ -237,16 +309,26 @@ int main(int argc, char** argv) {
     watch(o, user, go[0], rep[1]);
   }
   if (watcher < 0) {
+    if (!o.trust_unboxed) {
+      std::fprintf(stderr,
+                   "run-limited: cannot box the run (no user namespaces: %s), and an unboxed program would run "
+                   "as %s, with the caller's files, processes and network; %s runs it so anyway\n",
+                   clone_errno ? std::strerror(clone_errno) : "RUN_LIMITED_NO_USER_NAMESPACES=1",
+                   user.caller_is_root ? "a uid of its own" : "the caller", trust_flag);
+      return 1;
+    }
     boxed = false;
-    watcher = start_unboxed(o, rep[1]);
+    o.shared_uid = !user.caller_is_root;
+    watcher = start_unboxed(o, user, rep[1]);
     if (watcher < 0) {
       std::perror("run-limited: fork");
       return 1;
     }
   }
+  streams.start();
   close(go[0]);
   close(rep[1]);
-  if (boxed && (!map_user(watcher, user) || !write_all(go[1], "g", 1))) {
+  if (boxed && ((user.user_namespace && !map_user(watcher, user)) || !write_all(go[1], "g", 1))) {
     std::fprintf(stderr, "run-limited: cannot map the run's user: %s\n", std::strerror(errno));
     kill(watcher, SIGKILL);
     waitpid(watcher, nullptr, 0);
@@ -264,6 +346,7 @@ int main(int argc, char** argv) {
   int status = 0;
   struct rusage use {};
   bool cpu_out = false;
+  long unboxed_peak_kib = 0;
   for (;;) {
     const pid_t w = wait4(watcher, &status, boxed ? 0 : WNOHANG, &use);
     if (w == watcher) break;
@@ -271,17 +354,25 @@ int main(int argc, char** argv) {
       std::perror("run-limited: wait4");
       return 1;
     }
-    // Unboxed, the program is this process's child, watched from here.
-    if (!boxed && !cpu_out && o.cpu > 0 && cpu_seconds(watcher) >= o.cpu) {
-      cpu_out = true;
+    if (boxed) continue;
+    // Unboxed, the program is this process's child, watched from here with
+    // every process of its session.
+    const Sample s = sample_run(getpid(), nullptr, watcher);
+    if (s.memory_kib > unboxed_peak_kib) unboxed_peak_kib = s.memory_kib;
+    const double memory_limit = sampled_memory_limit(o);
+    if ((!cpu_out && o.cpu > 0 && s.cpu_s >= o.cpu) ||
+        (memory_limit > 0 && static_cast<double>(s.memory_kib) > memory_limit * 1024)) {
+      cpu_out = cpu_out || (o.cpu > 0 && s.cpu_s >= o.cpu);
+      kill(-watcher, SIGKILL);
       kill(watcher, SIGKILL);
     }
-    if (!boxed) nanosleep(&poll_interval, nullptr);
+    nanosleep(&poll_interval, nullptr);
   }
   const itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
   const double took = now() - started;
   end_orphans();
+  streams.finish();
   Report r;
   if (boxed) {
     const bool reported = read_all(rep[0], &r, sizeof r);
@@ -302,8 +393,12 @@ int main(int argc, char** argv) {
   } else {
     r.status = status;
     r.cpu_out = cpu_out;
-    r.cpu_s = seconds(use.ru_utime) + seconds(use.ru_stime);
-    r.maxrss_kib = use.ru_maxrss;
+    // The children the program left count too (reaped here, at the end).
+    struct rusage all {};
+    getrusage(RUSAGE_CHILDREN, &all);
+    r.cpu_s = seconds(all.ru_utime) + seconds(all.ru_stime);
+    r.maxrss_kib = all.ru_maxrss;
+    r.peak_sum_kib = unboxed_peak_kib;
     if (!read_all(rep[0], r.start_error, sizeof r.start_error)) r.start_error[0] = '\0';
   }
   if (r.start_error[0]) {
@@ -311,6 +406,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "run-limited: %s\n", r.start_error);
     return 1;
   }
+  // A cgroup charges what the sampling may miss (memory in flight between
+  // samples, shared memory of every kind).
+  const long memory_kib = std::max({r.maxrss_kib, r.peak_sum_kib, cgroup.peak_kib()});
   std::string kind;
   if (wall_out) kind = "wall";
   else if (r.cpu_out) kind = "cpu-limit";
@@ -318,8 +416,7 @@ int main(int argc, char** argv) {
   else kind = "exit " + std::to_string(WEXITSTATUS(r.status));
   char line[256];
   const int n = std::snprintf(line, sizeof line, "%s cpu %.3f memory %ld wall %.3f box %s\n", kind.c_str(), r.cpu_s,
-                              r.maxrss_kib > r.peak_sum_kib ? r.maxrss_kib : r.peak_sum_kib, took,
-                              boxed ? "yes" : "no");
+                              memory_kib, took, boxed ? "yes" : "no");
   if (!write_all(result, line, static_cast<size_t>(n)) || close(result) != 0) {
     std::fprintf(stderr, "run-limited: cannot write %s\n", o.result_path);
     return 1;

@@ -127,7 +127,8 @@ def run_command(bin_dir, command, limits, result, hidden):
     """The run-limited command line of one run."""
     run = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.time_s), "--wall", str(limits.wall_s()),
            "--fsize", str(OUTPUT_LIMIT_MIB), "--stack", str(limits.stack_mib or limits.memory_mib),
-           "--scratch", str(limits.memory_mib + SCRATCH_MARGIN_MIB), "--processes", str(limits.processes)]
+           "--scratch", str(limits.memory_mib + SCRATCH_MARGIN_MIB), "--processes", str(limits.processes),
+           "--memory", str(limits.memory_mib)]
     if limits.address_space:
         run += ["--as", str(limits.memory_mib)]
     if limits.data_mib:

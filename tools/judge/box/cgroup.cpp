@@ -1,0 +1,112 @@
+#include "cgroup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool write_file(const std::string& path, const std::string& text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool has_word(const std::string& text, const std::string& word) {
+  std::istringstream s(text);
+  std::string w;
+  while (s >> w)
+    if (w == word) return true;
+  return false;
+}
+
+// The value after `key` in a "key value" file (memory.events, oom_control).
+long long field(const std::string& text, const std::string& key) {
+  std::istringstream s(text);
+  std::string k;
+  long long v;
+  while (s >> k >> v)
+    if (k == key) return v;
+  return 0;
+}
+
+// The root of a v2 hierarchy with the memory controller, or "".
+std::string unified_root() {
+  for (const char* root : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"})
+    if (has_word(read_file(std::string(root) + "/cgroup.controllers"), "memory")) return root;
+  return "";
+}
+
+bool make_dir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+
+}  // namespace
+
+RunCgroup::RunCgroup(const std::string& name, double limit_mib) {
+  if (limit_mib <= 0 || geteuid() != 0) return;
+  const auto bytes = std::to_string(static_cast<long long>(limit_mib * 1024 * 1024));
+  const std::string v2 = unified_root();
+  if (!v2.empty()) {
+    // The parent passes the memory controller down to the runs' groups.
+    write_file(v2 + "/cgroup.subtree_control", "+memory");
+    const std::string parent = v2 + "/run-limited";
+    if (!make_dir(parent) || !write_file(parent + "/cgroup.subtree_control", "+memory")) return;
+    dir_ = parent + "/" + name;
+    if (mkdir(dir_.c_str(), 0755) != 0) {
+      dir_.clear();
+      return;
+    }
+    version_ = 2;
+    write_file(dir_ + "/memory.swap.max", "0");
+    write_file(dir_ + "/memory.oom.group", "1");
+    if (!write_file(dir_ + "/memory.max", bytes)) return;
+  } else {
+    const std::string parent = "/sys/fs/cgroup/memory/run-limited";
+    if (access("/sys/fs/cgroup/memory/memory.limit_in_bytes", F_OK) != 0 || !make_dir(parent)) return;
+    dir_ = parent + "/" + name;
+    if (mkdir(dir_.c_str(), 0755) != 0) {
+      dir_.clear();
+      return;
+    }
+    version_ = 1;
+    if (!write_file(dir_ + "/memory.limit_in_bytes", bytes)) return;
+    // No swap either, where swap is accounted.
+    write_file(dir_ + "/memory.memsw.limit_in_bytes", bytes);
+  }
+  procs_fd_ = open((dir_ + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC);
+}
+
+RunCgroup::~RunCgroup() {
+  if (procs_fd_ >= 0) close(procs_fd_);
+  // Empty once every process of the run has ended; its charges (the scratch
+  // files of a box that is still going away) pass to the parent.
+  if (!dir_.empty())
+    for (int i = 0; i < 100 && rmdir(dir_.c_str()) != 0 && errno == EBUSY; i++) usleep(2000);
+}
+
+long RunCgroup::peak_kib() const {
+  if (!ok()) return 0;
+  const std::string f = version_ == 2 ? "/memory.peak" : "/memory.max_usage_in_bytes";
+  return static_cast<long>(std::atoll(read_file(dir_ + f).c_str()) / 1024);
+}
+
+bool RunCgroup::oom_killed() const {
+  if (!ok()) return false;
+  if (version_ == 2) return field(read_file(dir_ + "/memory.events"), "oom_kill") > 0;
+  return field(read_file(dir_ + "/memory.oom_control"), "oom_kill") > 0;
+}
