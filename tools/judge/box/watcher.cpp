@@ -95,7 +95,7 @@ bool read_all(int fd, void* data, size_t n) {
 // the watcher enforces; RLIMIT_NPROC counts the watcher, which runs as the
 // same user; RLIMIT_FSIZE bounds a scratch file by the scratch folder's
 // size (output goes to pipes, bounded by Streams); where no cgroup bounds
-// memory, RLIMIT_AS is the memory limit plus the stack.
+// memory, RLIMIT_AS is the memory limit plus a stack for each thread.
 [[noreturn]] void start_program(const RunOptions& o, const char* path, int err, bool shm_allowed) {
   setsid();
   if (o.cgroup_fd >= 0) write_all(o.cgroup_fd, "0", 1);
@@ -106,12 +106,15 @@ bool read_all(int fd, void* data, size_t n) {
   signal(SIGPIPE, SIG_DFL);
   char why[sizeof Report::start_error];
   const int e = load_process_rule(o.processes > 1, shm_allowed);
+  const double tasks = static_cast<double>(o.processes > 1 ? o.processes : default_tasks) + 1;
   double as = o.as;
   if (o.memory > 0 && o.cgroup_fd < 0) {
-    const double fallback = o.memory + o.stack_mib;
+    // A backstop to the watcher's sampling: the memory limit, and a stack
+    // for each thread the run may have (the C library gives a thread a
+    // stack as large as the stack limit).
+    const double fallback = o.memory + o.stack_mib * (tasks - 1);
     if (as == 0 || as > fallback) as = fallback;
   }
-  const double tasks = static_cast<double>(o.processes > 1 ? o.processes : default_tasks) + 1;
   const struct {
     int resource;
     const char* name;
@@ -149,8 +152,9 @@ bool read_all(int fd, void* data, size_t n) {
     for (char** var = environ; *var; var++)
       if (!std::strncmp(*var, "ASAN_OPTIONS=", 13) || !std::strncmp(*var, "UBSAN_OPTIONS=", 14)) env.push_back(*var);
     env.push_back(nullptr);
-    std::vector<char*> argv;
-    for (const std::string& a : o.args) argv.push_back(const_cast<char*>(a.c_str()));
+    // Its own name as the box shows it, not the caller's path.
+    std::vector<char*> argv = {const_cast<char*>(path)};
+    for (size_t a = 1; a < o.args.size(); a++) argv.push_back(const_cast<char*>(o.args[a].c_str()));
     argv.push_back(nullptr);
     execve(path, argv.data(), env.data());
     std::snprintf(why, sizeof why, "cannot run %s: %s", o.args[0].c_str(), std::strerror(errno));
