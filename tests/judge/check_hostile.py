@@ -213,23 +213,16 @@ def keep_folders(bin_dir, tmp, exe_dir):
 
 def refused_unboxed(bin_dir, tmp, exe_dir):
     """An ordinary user without user namespaces: judge refuses to run a
-    solution unboxed (a judge error, naming the flag that would), and
-    run-limited told to run one anyway counts the children the solution
-    leaves spinning."""
+    solution unboxed (a judge error, naming the flag that would); told to
+    with that flag, it counts the children a solution leaves spinning."""
     r = judge(bin_dir, tmp, BASE + [os.path.join(tmp, "set"), os.path.join(exe_dir, "only_std_fds")], timeout=60)
     if r.returncode != 3 or "--unboxed-i-trust-this-code" not in r.stderr:
         fail(f"unboxed as an ordinary user: exit {r.returncode}, want 3 naming the flag: {r.stderr}")
-    result = os.path.join(tmp, "result")
-    with open(os.path.join(tmp, "set", "01.in")) as stdin:
-        r = subprocess.run([os.path.join(bin_dir, "run-limited"), "--unboxed-i-trust-this-code", "--cpu", "2",
-                            "--memory", "256", "--processes", "5", result,
-                            os.path.join(exe_dir, "children_unreaped_spin")],
-                           cwd=os.path.join(tmp, "cwd"), stdin=stdin, capture_output=True, text=True,
-                           env=dict(os.environ, **extra_env), timeout=60)
-    got = open(result).read() if os.path.exists(result) else ""
-    if r.returncode != 0 or not got.startswith("cpu-limit ") or not got.rstrip().endswith("box no"):
-        fail(f"unboxed children that spin unreaped: exit {r.returncode}, result {got!r}: {r.stderr}")
-    os.remove(result)
+    r = judge(bin_dir, tmp, BASE + ["--unboxed-i-trust-this-code", "--processes", "5", os.path.join(tmp, "set"),
+                                    os.path.join(exe_dir, "children_unreaped_spin") + "=TLE",
+                                    os.path.join(exe_dir, "only_std_fds") + "=AC"], timeout=60)
+    if r.returncode != 0 or "not boxed" not in r.stderr:
+        fail(f"unboxed when told to: exit {r.returncode}, want 0 and a warning: {r.stdout}\n{r.stderr}")
 
 
 def run(bin_dir, fixture):

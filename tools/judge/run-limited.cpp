@@ -3,25 +3,29 @@
 //
 //   run-limited [options] RESULT_FILE PROGRAM [ARG...]
 //
-// The program gets standard input, output and error from the caller and no
-// other file descriptor.  It runs in new user, mount, PID, network, IPC and
-// UTS namespaces (box/box.h: a read-only root with the system folders and
-// the program, an empty scratch /tmp as working folder), as an unprivileged
-// user (the caller, or nobody when the caller is root), under the process
-// rule of box/process_rule.h and the limits.  The first process of the PID
+// The program's standard input, output and error are pipes fed and
+// drained here (box/streams.h); it holds no other file descriptor.  It runs
+// in new mount, PID, network, IPC and UTS namespaces, and a user namespace
+// where the machine gives one (box/box.h: a read-only root with the system
+// folders and a copy of the program, an empty scratch /tmp as working
+// folder), in a session of its own, as an unprivileged user (the caller, or
+// a uid of the run's own when the caller is root), under the process rule
+// of box/process_rule.h, the limits, and a memory cgroup of its own where
+// this process can make one (box/cgroup.h).  The first process of the PID
 // namespace, the watcher (box/watcher.h), ends the run when the processor
-// time of all its processes reaches the limit and kills every process of
-// the namespace as soon as the program itself has ended; this process maps
-// the run's user, kills the namespace when the wall-clock limit runs out and
-// writes RESULT_FILE, opened close-on-exec, exactly one line:
+// time of all its processes reaches the limit (or, without a cgroup, their
+// memory the memory limit) and kills every process of the namespace as
+// soon as the program itself has ended; this process maps the run's user,
+// kills the namespace when the wall-clock limit runs out and writes
+// RESULT_FILE, opened close-on-exec, exactly one line:
 //   exit CODE | signal NUMBER | cpu-limit | wall, then
 //   cpu SECONDS memory KIB wall SECONDS box yes|no
 // cpu is the processor time of every process of the run; memory the larger
-// of the peak resident memory of any one process and the largest sampled
-// sum over the run's processes and its scratch files (box/usage.h).  Where
-// the machine gives no namespaces the program runs without the box ("box
-// no"), as this process's child, with everything else.  Exit status 0 when
-// the program ran (whatever it did), 1 when it could not be started or the
+// of the peak resident memory of any one process, the largest sampled sum
+// over the run's processes and its scratch files (box/usage.h) and the
+// cgroup's peak.  Where no box can be made the program runs unboxed ("box
+// no") only when told to, as this process's child.  Exit status 0 when the
+// program ran (whatever it did), 1 when it could not be started or the
 // result not written, 2 on a usage error.
 #include <algorithm>
 #include <cerrno>
@@ -58,9 +62,9 @@ constexpr uid_t run_id_base = 2000000000;
 const char trust_flag[] = "--unboxed-i-trust-this-code";
 
 const char usage_text[] =
-    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--data MIB] [--stack MIB]\n"
-    "                   [--fsize MIB] [--scratch MIB] [--processes N] [--hide PATH]...\n"
-    "                   RESULT_FILE PROGRAM [ARG...]\n";
+    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--memory MIB] [--as MIB] [--data MIB]\n"
+    "                   [--stack MIB] [--fsize MIB] [--scratch MIB] [--processes N] [--files N]\n"
+    "                   [--hide PATH]... [--unboxed-i-trust-this-code] RESULT_FILE PROGRAM [ARG...]\n";
 
 const char help_text[] =
     "\n"
@@ -69,34 +73,74 @@ const char help_text[] =
     "the processor-time limit) or 'wall' (ended by the wall-clock limit), then\n"
     "'cpu SECONDS memory KIB wall SECONDS box yes|no'.\n"
     "\n"
-    "The box: new user, mount, PID, network, IPC and UTS namespaces; a\n"
-    "read-only root holding only the system folders (/usr, /bin, /lib...), the\n"
-    "program at /prog/NAME, /proc, a few devices and an empty scratch /tmp,\n"
-    "the working folder; no network; only file descriptors 0, 1 and 2; the\n"
-    "caller's user, or nobody when the caller is root.  Creating processes is\n"
-    "refused (threads are allowed) unless --processes allows them.  Every\n"
-    "process of the run is killed when PROGRAM ends.  Without namespaces on\n"
-    "the machine it runs unboxed, the rest still holding ('box no').\n"
+    "The box: new mount, PID, network, IPC and UTS namespaces, and a user\n"
+    "namespace where the machine gives one; a read-only root holding only the\n"
+    "system folders (/usr, /bin, /lib...), a copy of the program at /prog/NAME,\n"
+    "/proc of the run alone, a few devices and an empty scratch /tmp, the\n"
+    "working folder; no network.  Standard input, output and error are pipes\n"
+    "that run-limited feeds from its own and drains into its own: the program\n"
+    "never holds the caller's files (it cannot reopen, change or spoil them),\n"
+    "and output and error are cut at --fsize each whatever it calls.  It\n"
+    "holds no other descriptor and may open --files at a time.  It runs in a\n"
+    "session of its own, as the caller's user, or, when the caller is root, as\n"
+    "a uid and gid of the run's own (2000000000 plus run-limited's pid): no\n"
+    "signal of it reaches run-limited or another run, no file of the machine's\n"
+    "is its own.  Creating processes is refused unless --processes allows\n"
+    "them; threads are allowed, 16 at a time unless --processes says more.\n"
+    "SysV message queues and semaphores, memfd_create and memfd_secret are\n"
+    "refused, socket buffers keep their default sizes, SysV shared memory is\n"
+    "bounded by the memory limit in the run's IPC namespace (root) or refused\n"
+    "(an ordinary caller).  Every process of the run is killed when PROGRAM\n"
+    "ends.  /proc shows none of the caller's paths: run-limited's arguments\n"
+    "are wiped inside the box and its process is closed to the program.\n"
+    "\n"
+    "Where it holds:\n"
+    "  root            the box, with a user namespace or without one (as on a\n"
+    "                  machine without them); memory enforced by a memory\n"
+    "                  cgroup of the run's own (v2, or v1 at\n"
+    "                  /sys/fs/cgroup/memory; below run-limited/) that charges\n"
+    "                  scratch files, shared memory and kernel memory\n"
+    "  ordinary user   the box in a user namespace; no cgroup: memory is\n"
+    "                  enforced by sampling every 5 ms (the run ends at the\n"
+    "                  first sample over --memory), with RLIMIT_AS of the\n"
+    "                  memory limit plus a stack per thread allowed as a\n"
+    "                  backstop, and hidden memory refused at its source\n"
+    "  no namespaces   refused (exit 1), unless --unboxed-i-trust-this-code:\n"
+    "                  then the program runs as this process's child, in its\n"
+    "                  own session, with the caller's files, processes and\n"
+    "                  network ('box no'); the limits, the process rule and\n"
+    "                  the pipes still hold, time and memory count every\n"
+    "                  process of its session\n"
+    "RUN_LIMITED_NO_USER_NAMESPACES=1 in the environment acts as a machine\n"
+    "without user namespaces (for tests).\n"
     "\n"
     "  --cpu SECONDS   processor time limit of all the run's processes together;\n"
     "                  the run ends when it is reached (RLIMIT_CPU of each\n"
     "                  process is a backstop: the limit rounded up, plus one)\n"
     "  --wall SECONDS  kill the run after this much real time (default: twice\n"
     "                  the cpu limit plus one second; 0 for none)\n"
+    "  --memory MIB    the memory limit, enforced as above: memory is the\n"
+    "                  larger of the peak resident memory of any one process,\n"
+    "                  the peak of the sum over the run's processes, its\n"
+    "                  scratch files and SysV shared memory (each counted\n"
+    "                  once), and the cgroup's peak (default: none)\n"
     "  --as MIB        RLIMIT_AS, the address-space limit (default: none)\n"
     "  --data MIB      RLIMIT_DATA, a cap on the heap (default: none)\n"
     "  --stack MIB     RLIMIT_STACK (default: as inherited)\n"
-    "  --fsize MIB     RLIMIT_FSIZE, the largest file the program may write, its\n"
-    "                  output included (default: none)\n"
-    "  --scratch MIB   size of the scratch /tmp (default 64); its files count as\n"
-    "                  memory\n"
-    "  --processes N   allow N processes and threads at a time (RLIMIT_NPROC in\n"
-    "                  the run's user namespace; default 1: no process created)\n"
+    "  --fsize MIB     the most the program may write to standard output, and\n"
+    "                  to standard error (default: no limit)\n"
+    "  --scratch MIB   size of the scratch /tmp (default 64), which is also\n"
+    "                  RLIMIT_FSIZE; its files count as memory\n"
+    "  --processes N   allow N processes and threads at a time (RLIMIT_NPROC of\n"
+    "                  the run's user; default 1: no process created)\n"
+    "  --files N       descriptors the program may hold at a time (default 64)\n"
     "  --hide PATH     cover PATH with an empty folder if the box would show it\n"
+    "  --unboxed-i-trust-this-code\n"
+    "                  where no box can be made, run the program unboxed anyway\n"
     "  -h, --help      print this help\n"
     "\n"
     "Example:\n"
-    "  run-limited --cpu 2 --as 256 res treap_walk < 01.in > out; cat res\n";
+    "  run-limited --cpu 2 --memory 256 res treap_walk < 01.in > out; cat res\n";
 
 double number(const char* s, const char* what) {
   char* end = nullptr;

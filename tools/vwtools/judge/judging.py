@@ -58,6 +58,7 @@ class RunLimits:
     stack_mib: float = 0  # RLIMIT_STACK; 0: the memory limit
     processes: int = 1    # processes (and threads) at a time; 1: none created
     data_mib: float = 0   # RLIMIT_DATA, a cap on the heap; 0: none
+    trust_unboxed: bool = False  # run unboxed where no box can be made
 
     def wall_s(self):
         return 2 * self.time_s + 1
@@ -133,6 +134,8 @@ def run_command(bin_dir, command, limits, result, hidden):
         run += ["--as", str(limits.memory_mib)]
     if limits.data_mib:
         run += ["--data", str(limits.data_mib)]
+    if limits.trust_unboxed:
+        run += ["--unboxed-i-trust-this-code"]
     for h in hidden:
         run += ["--hide", os.path.abspath(h)]
     return run + [result] + command
