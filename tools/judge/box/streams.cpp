@@ -1,5 +1,7 @@
 #include "streams.h"
 
+#include "watcher.h"
+
 #include <cerrno>
 #include <csignal>
 
@@ -19,18 +21,6 @@ void close_fd(int& fd) {
 bool make_pipe(int p[2]) {
   if (pipe2(p, O_CLOEXEC) != 0) return false;
   fcntl(p[0], F_SETPIPE_SZ, pipe_bytes);
-  return true;
-}
-
-// Writes all of it to a descriptor of ours (a file, a pipe the caller reads).
-bool put(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
   return true;
 }
 
@@ -61,7 +51,7 @@ void Streams::start() {
 
 void Streams::finish() {
   if (!thread_.joinable()) return;
-  put(stop_[1], "s", 1);
+  write_all(stop_[1], "s", 1);
   thread_.join();
 }
 
@@ -109,7 +99,7 @@ void Streams::copy() {
         }
         const std::uint64_t room = limit_ - written[i];
         const size_t keep = static_cast<std::uint64_t>(r) < room ? static_cast<size_t>(r) : static_cast<size_t>(room);
-        put(i + 1, buf, keep);
+        write_all(i + 1, buf, keep);
         written[i] += keep;
         // At the limit: the program's writes fail from now on.
         if (written[i] >= limit_) close_fd(o[0]);

@@ -1,9 +1,11 @@
 // The run's side of the box: the watcher, first process of the run's PID
 // namespace, which builds the box (box.h), starts the program under the
 // process rule (process_rule.h) and the limits, samples what the run uses
-// (usage.h), ends it at the time limit and kills every process of the
-// namespace when the program ends; and the program's start itself, which
-// an unboxed run uses alone.  Costs a sample of /proc every 5 ms while the
+// (usage.h), ends it at the time limit (and, where no cgroup enforces
+// memory, at the memory limit) and kills every process of the namespace
+// when the program ends; its own command line wiped and its process closed
+// to the program; and the program's start itself (its session, cgroup,
+// standard streams, limits), which an unboxed run uses alone.  Costs a sample of /proc every 5 ms while the
 // program runs.  Verified by tests/judge's hostile solutions.
 #pragma once
 
