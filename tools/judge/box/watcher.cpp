@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -108,10 +109,11 @@ bool read_all(int fd, void* data, size_t n) {
   const int e = load_process_rule(o.processes > 1, shm_allowed);
   const double tasks = static_cast<double>(o.processes > 1 ? o.processes : default_tasks) + 1;
   double as = o.as;
-  if (o.memory > 0 && o.cgroup_fd < 0) {
-    // A backstop to the watcher's sampling: the memory limit, and a stack
-    // for each thread the run may have (the C library gives a thread a
-    // stack as large as the stack limit).
+  // A backstop to the watcher's sampling: the memory limit, and a stack for
+  // each thread the run may have (the C library gives a thread a stack as
+  // large as the stack limit).  Not for a sanitizer build's programs (the
+  // caller passes ASAN_OPTIONS), which reserve terabytes of address space.
+  if (o.memory > 0 && o.cgroup_fd < 0 && !std::getenv("ASAN_OPTIONS")) {
     const double fallback = o.memory + o.stack_mib * (tasks - 1);
     if (as == 0 || as > fallback) as = fallback;
   }
