@@ -2,10 +2,11 @@
 output.
 
 The run goes through run-limited: a box of namespaces holding only the
-system folders, the program and an empty scratch folder; the test on
-standard input and nothing else open; processes refused unless allowed; the
-processor time of every process of the run counted, memory summed over them
-(see run-limited --help).  The verdict, by what happened:
+system folders, the program and an empty scratch folder; the test fed to
+standard input, and output and error drained, through pipes, nothing else
+open; processes refused unless allowed; the processor time of every process
+of the run counted, memory summed over them and enforced at the memory
+limit (see run-limited --help).  The verdict, by what happened:
 TLE  processor time at or over the limit, the run ended at the limit, or
      killed by the wall-clock guard;
 MLE  memory over the limit;
