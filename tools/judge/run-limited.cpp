@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
     user.uid = getuid();
     user.gid = getgid();
   }
-  RunCgroup cgroup("run-" + std::to_string(getpid()), cgroup_limit(o.memory));
+  RunCgroup cgroup(getpid(), cgroup_limit(o.memory));
   o.cgroup_fd = cgroup.ok() ? cgroup.procs_fd() : -1;
   o.stack_mib = stack_in_force(o);
   Streams streams(static_cast<std::uint64_t>(o.fsize * 1024 * 1024));

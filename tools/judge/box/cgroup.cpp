@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,9 +57,24 @@ std::string unified_root() {
 
 bool make_dir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
 
+// Removes the groups of runs whose run-limited was killed before it could
+// (run-PID, PID gone); a group with a process in it stays.
+void sweep(const std::string& parent) {
+  DIR* d = opendir(parent.c_str());
+  if (!d) return;
+  while (const dirent* e = readdir(d)) {
+    int pid = 0;
+    char rest = 0;
+    if (std::sscanf(e->d_name, "run-%d%c", &pid, &rest) != 1 || pid <= 0) continue;
+    if (kill(pid, 0) != 0 && errno == ESRCH) rmdir((parent + "/" + e->d_name).c_str());
+  }
+  closedir(d);
+}
+
 }  // namespace
 
-RunCgroup::RunCgroup(const std::string& name, double limit_mib) {
+RunCgroup::RunCgroup(pid_t owner, double limit_mib) {
+  const std::string name = "run-" + std::to_string(owner);
   if (limit_mib <= 0 || geteuid() != 0) return;
   const auto bytes = std::to_string(static_cast<long long>(limit_mib * 1024 * 1024));
   const std::string v2 = unified_root();
@@ -66,6 +83,7 @@ RunCgroup::RunCgroup(const std::string& name, double limit_mib) {
     write_file(v2 + "/cgroup.subtree_control", "+memory");
     const std::string parent = v2 + "/run-limited";
     if (!make_dir(parent) || !write_file(parent + "/cgroup.subtree_control", "+memory")) return;
+    sweep(parent);
     dir_ = parent + "/" + name;
     if (mkdir(dir_.c_str(), 0755) != 0) {
       dir_.clear();
@@ -78,6 +96,7 @@ RunCgroup::RunCgroup(const std::string& name, double limit_mib) {
   } else {
     const std::string parent = "/sys/fs/cgroup/memory/run-limited";
     if (access("/sys/fs/cgroup/memory/memory.limit_in_bytes", F_OK) != 0 || !make_dir(parent)) return;
+    sweep(parent);
     dir_ = parent + "/" + name;
     if (mkdir(dir_.c_str(), 0755) != 0) {
       dir_.clear();

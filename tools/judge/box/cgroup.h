@@ -2,7 +2,8 @@
 // cgroup v2 (the unified hierarchy at /sys/fs/cgroup or
 // /sys/fs/cgroup/unified, with the memory controller) or v1
 // (/sys/fs/cgroup/memory), below a parent group run-limited/ that is made
-// once and kept.  The group's hard limit charges everything the kernel
+// once and kept (the groups of runs killed before they could remove their
+// own are removed by the next run).  The group's hard limit charges everything the kernel
 // charges to a cgroup: anonymous memory, tmpfs files (the scratch folder),
 // SysV and other shared memory, pipe buffers and kernel memory; when the
 // program's processes reach it the kernel's OOM killer ends them.  Only the
@@ -15,11 +16,14 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 class RunCgroup {
  public:
-  // Makes the group with a hard limit of limit_mib; ok() tells whether it
-  // could (not root, no memory controller: the caller falls back).
-  RunCgroup(const std::string& name, double limit_mib);
+  // Makes the group run-OWNER (the pid of the run-limited it is for) with
+  // a hard limit of limit_mib; ok() tells whether it could (not root, no
+  // memory controller: the caller falls back).
+  RunCgroup(pid_t owner, double limit_mib);
   ~RunCgroup();
   RunCgroup(const RunCgroup&) = delete;
   RunCgroup& operator=(const RunCgroup&) = delete;
