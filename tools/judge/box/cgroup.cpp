@@ -38,16 +38,6 @@ bool has_word(const std::string& text, const std::string& word) {
   return false;
 }
 
-// The value after `key` in a "key value" file (memory.events, oom_control).
-long long field(const std::string& text, const std::string& key) {
-  std::istringstream s(text);
-  std::string k;
-  long long v;
-  while (s >> k >> v)
-    if (k == key) return v;
-  return 0;
-}
-
 // The root of a v2 hierarchy with the memory controller, or "".
 std::string unified_root() {
   for (const char* root : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"})
@@ -122,10 +112,4 @@ long RunCgroup::peak_kib() const {
   if (!ok()) return 0;
   const std::string f = version_ == 2 ? "/memory.peak" : "/memory.max_usage_in_bytes";
   return static_cast<long>(std::atoll(read_file(dir_ + f).c_str()) / 1024);
-}
-
-bool RunCgroup::oom_killed() const {
-  if (!ok()) return false;
-  if (version_ == 2) return field(read_file(dir_ + "/memory.events"), "oom_kill") > 0;
-  return field(read_file(dir_ + "/memory.oom_control"), "oom_kill") > 0;
 }

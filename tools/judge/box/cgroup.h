@@ -34,10 +34,6 @@ class RunCgroup {
   int procs_fd() const { return procs_fd_; }
   // The group's peak charge so far, KiB (0 if unknown).
   long peak_kib() const;
-  // Whether the kernel's OOM killer ended a process of the group.
-  bool oom_killed() const;
-  // v1 or v2, for --help's and the tests' sake.
-  int version() const { return version_; }
 
  private:
   std::string dir_;
