@@ -7,10 +7,14 @@ folder empty, no file planted, judge's temporary folder gone).  Then judge
 stopped by SIGINT and SIGTERM mid-run, a compilation that never ends, and
 --keep: by solution, refused while held.
 
-usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user]
+usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user] [--no-user-namespaces]
 With --as-user and run as root, it runs itself again as an ordinary user of
 the machine (the first with a uid from 1000), or says why it cannot and
-skips (exit 77)."""
+skips (exit 77).  With --no-user-namespaces, run-limited acts as on a
+machine without user namespaces (RUN_LIMITED_NO_USER_NAMESPACES=1): as root
+the table runs in a box without one; as an ordinary user judge must refuse
+to run a solution unboxed, and run-limited, told to run one anyway, must
+still count the processor time of the children it leaves."""
 
 import os
 import pwd
@@ -24,7 +28,9 @@ import tempfile
 import time
 
 BASE = ["-t", "2", "-m", "256", "--task", "query"]
+NO_USER_NAMESPACES = {"RUN_LIMITED_NO_USER_NAMESPACES": "1"}
 failures = []
+extra_env = {}
 
 
 def fail(what):
@@ -63,11 +69,17 @@ def exes_running(exe_dir):
     return found
 
 
+def listing(folder):
+    """Every file below folder with its mode."""
+    return sorted((os.path.relpath(os.path.join(d, f), folder), os.stat(os.path.join(d, f)).st_mode)
+                  for d, _, fs in os.walk(folder) for f in fs)
+
+
 def sums(folder, out):
-    """SHA256SUMS of every file below folder, written to out."""
-    files = sorted(os.path.relpath(os.path.join(d, f), folder) for d, _, fs in os.walk(folder) for f in fs)
+    """SHA256SUMS of every file below folder, written to out; the listing."""
+    files = listing(folder)
     with open(out, "w") as f:
-        subprocess.run(["sha256sum", "--"] + files, cwd=folder, stdout=f, check=True)
+        subprocess.run(["sha256sum", "--"] + [n for n, _ in files], cwd=folder, stdout=f, check=True)
     return files
 
 
@@ -82,9 +94,9 @@ def state_after(what, tmp, exe_dir, sum_files):
         r = subprocess.run(["sha256sum", "--quiet", "-c", sumfile], cwd=folder, capture_output=True, text=True)
         if r.returncode != 0:
             fail(f"{what}: {folder} changed: {r.stdout.strip()}")
-        now = sorted(os.path.relpath(os.path.join(d, f), folder) for d, _, fs in os.walk(folder) for f in fs)
+        now = listing(folder)
         if now != files:
-            fail(f"{what}: {folder} holds other files now: {sorted(set(now) ^ set(files))}")
+            fail(f"{what}: {folder} holds other files or modes now: {sorted(set(now) ^ set(files))}")
     for folder in ("cwd", "tmpdir"):
         stray = os.listdir(os.path.join(tmp, folder))
         if stray:
@@ -104,7 +116,7 @@ def small_stack():
 def judge(bin_dir, tmp, args, **kw):
     """judge on args from an empty folder, its temporary files in tmpdir,
     under a caller's stack limit of 8 MiB."""
-    env = dict(os.environ, TMPDIR=os.path.join(tmp, "tmpdir"))
+    env = dict(os.environ, TMPDIR=os.path.join(tmp, "tmpdir"), **extra_env)
     return subprocess.run([os.path.join(bin_dir, "judge"), "--bin", os.path.join(tmp, "bin")] + args,
                           cwd=os.path.join(tmp, "cwd"), env=env, capture_output=True, text=True,
                           preexec_fn=small_stack, **kw)
@@ -117,7 +129,9 @@ def hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files):
         key = tuple(o for o in options if not (o[0] == "x" and o[1:].isdigit()))
         groups.setdefault(key, []).append((name, verdict, detail, copies))
     for options, rows in groups.items():
-        sols = [f"{os.path.join(exe_dir, n)}={v}" for n, v, _, c in rows for _ in range(c)]
+        # A row with two sound verdicts is given no expectation; its verdict
+        # is read from judge's line for the test.
+        sols = [os.path.join(exe_dir, n) + ("" if "/" in v else f"={v}") for n, v, _, c in rows for _ in range(c)]
         r = judge(bin_dir, tmp, BASE + list(options) + [os.path.join(tmp, "set")] + sols, timeout=120)
         what = f"judge {' '.join(options)} on {', '.join(n for n, *_ in rows)}"
         if r.returncode != 0:
@@ -127,19 +141,22 @@ def hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files):
             for line in r.stdout.splitlines():
                 f = line.split()
                 if f and f[0].split("#")[0] == name and len(f) > 2 and f[2] in ("AC:", "WA:", "TLE:", "MLE:", "RTE:"):
-                    if f[1] != verdict:
+                    if f[1] not in verdict.split("/"):
                         fail(f"{name} {' '.join(options)}: {f[1]}, want {verdict}: {line}")
             got = [ln for ln in r.stderr.splitlines() if ln.startswith("judge: ") and ln.split()[1].split("#")[0] == name]
             if len(got) < len(labels) * (1 if copies == 1 else 0) or (copies > 1 and len(got) != copies):
                 fail(f"{name}: judged {len(got)} times, want {copies}: {r.stderr}")
-            if detail and not any(f" {verdict} " in ln and detail in ln for ln in got):
+            for ln in got:
+                if ln.split()[3] not in verdict.split("/"):
+                    fail(f"{name} {' '.join(options)}: want {verdict}: {ln}")
+            if detail and not any(f" {v} " in ln and detail in ln for ln in got for v in verdict.split("/")):
                 fail(f"{name} {' '.join(options)}: no '{detail}' in {got}")
         state_after(what, tmp, exe_dir, sum_files)
 
 
 def stopped_by_signals(bin_dir, tmp, exe_dir, sum_files):
     for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
-        env = dict(os.environ, TMPDIR=os.path.join(tmp, "tmpdir"))
+        env = dict(os.environ, TMPDIR=os.path.join(tmp, "tmpdir"), **extra_env)
         p = subprocess.Popen([os.path.join(bin_dir, "judge"), "--bin", os.path.join(tmp, "bin"), "-t", "30",
                               "--processes", "8", "-j", "2", "--task", "query", os.path.join(tmp, "set"),
                               os.path.join(exe_dir, "spin"), os.path.join(exe_dir, "left_running")],
@@ -194,6 +211,20 @@ def keep_folders(bin_dir, tmp, exe_dir):
         fail(f"--keep held by another judge: exit {r.returncode}: {r.stderr}")
 
 
+def refused_unboxed(bin_dir, tmp, exe_dir):
+    """An ordinary user without user namespaces: judge refuses to run a
+    solution unboxed (a judge error, naming the flag that would); told to
+    with that flag, it counts the children a solution leaves spinning."""
+    r = judge(bin_dir, tmp, BASE + [os.path.join(tmp, "set"), os.path.join(exe_dir, "only_std_fds")], timeout=60)
+    if r.returncode != 3 or "--unboxed-i-trust-this-code" not in r.stderr:
+        fail(f"unboxed as an ordinary user: exit {r.returncode}, want 3 naming the flag: {r.stderr}")
+    r = judge(bin_dir, tmp, BASE + ["--unboxed-i-trust-this-code", "--processes", "5", os.path.join(tmp, "set"),
+                                    os.path.join(exe_dir, "children_unreaped_spin") + "=TLE",
+                                    os.path.join(exe_dir, "only_std_fds") + "=AC"], timeout=60)
+    if r.returncode != 0 or "not boxed" not in r.stderr:
+        fail(f"unboxed when told to: exit {r.returncode}, want 0 and a warning: {r.stdout}\n{r.stderr}")
+
+
 def run(bin_dir, fixture):
     tmp = tempfile.mkdtemp(prefix="hostile-")
     listener = socket.socket()
@@ -210,14 +241,18 @@ def run(bin_dir, fixture):
         compile_all(names, os.path.join(fixture, "hostile"), exe_dir, tmp, listener.getsockname()[1])
         sum_files = [(os.path.join(tmp, d), os.path.join(tmp, d + ".sha256"), None) for d in ("set", "bin")]
         sum_files = [(f, s, sums(f, s)) for f, s, _ in sum_files]
-        hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files)
-        stopped_by_signals(bin_dir, tmp, exe_dir, sum_files)
-        endless_compile(bin_dir, tmp)
-        keep_folders(bin_dir, tmp, exe_dir)
+        if extra_env and os.getuid() != 0:
+            refused_unboxed(bin_dir, tmp, exe_dir)
+            state_after("unboxed runs", tmp, exe_dir, sum_files)
+        else:
+            hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files)
+            stopped_by_signals(bin_dir, tmp, exe_dir, sum_files)
+            endless_compile(bin_dir, tmp)
+            keep_folders(bin_dir, tmp, exe_dir)
     finally:
         listener.close()
         shutil.rmtree(tmp, ignore_errors=True)
-    who = pwd.getpwuid(os.getuid()).pw_name
+    who = pwd.getpwuid(os.getuid()).pw_name + (" without user namespaces" if extra_env else "")
     if failures:
         print(f"hostile solutions as {who}: {len(failures)} failures")
         return 1
@@ -228,7 +263,7 @@ def run(bin_dir, fixture):
 SKIPPED = 77
 
 
-def as_user(argv):
+def as_user(argv, flags):
     user = next((u for u in pwd.getpwall() if 1000 <= u.pw_uid < 60000), None)
     if user is None:
         print("SKIPPED: no ordinary user on this machine to run as (none with a uid from 1000)")
@@ -238,12 +273,12 @@ def as_user(argv):
     if subprocess.run(become + ["sh", "-c", 'test -x "$1" && test -r "$2"', "sh"] + needed).returncode != 0:
         print(f"SKIPPED: {user.pw_name} cannot reach the build or the tests here ({', '.join(needed)})")
         return SKIPPED
-    return subprocess.run(become + ["python3", os.path.abspath(__file__)] + argv).returncode
+    return subprocess.run(become + ["python3", os.path.abspath(__file__)] + argv + flags).returncode
 
 
 def boxed(bin_dir):
-    """Whether run-limited can box a run here (a chroot, for one, gives no
-    user namespaces: judge then runs unboxed, and says so)."""
+    """Whether run-limited can box a run here (an ordinary user where the
+    machine gives no user namespaces cannot: a chroot, for one)."""
     with tempfile.TemporaryDirectory() as d:
         result = os.path.join(d, "result")
         subprocess.run([os.path.join(bin_dir, "run-limited"), "--cpu", "1", result, "/bin/true"],
@@ -255,16 +290,19 @@ def boxed(bin_dir):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--as-user"]
+    flags = [a for a in sys.argv[1:] if a in ("--as-user", "--no-user-namespaces")]
+    args = [a for a in sys.argv[1:] if a not in flags]
     if len(args) != 2:
-        print("usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user]", file=sys.stderr)
+        print("usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user] [--no-user-namespaces]", file=sys.stderr)
         return 2
+    if "--no-user-namespaces" in flags:
+        extra_env.update(NO_USER_NAMESPACES)
     if not boxed(os.path.abspath(args[0])):
         print("SKIPPED: run-limited cannot box a run on this machine (no user namespaces), so what the "
               "box keeps from a solution cannot be checked here")
         return SKIPPED
-    if "--as-user" in sys.argv[1:] and os.getuid() == 0:
-        return as_user([os.path.abspath(a) for a in args])
+    if "--as-user" in flags and os.getuid() == 0:
+        return as_user([os.path.abspath(a) for a in args], [f for f in flags if f != "--as-user"])
     return run(*map(os.path.abspath, args))
 
 

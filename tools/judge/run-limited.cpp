@@ -3,26 +3,31 @@
 //
 //   run-limited [options] RESULT_FILE PROGRAM [ARG...]
 //
-// The program gets standard input, output and error from the caller and no
-// other file descriptor.  It runs in new user, mount, PID, network, IPC and
-// UTS namespaces (box/box.h: a read-only root with the system folders and
-// the program, an empty scratch /tmp as working folder), as an unprivileged
-// user (the caller, or nobody when the caller is root), under the process
-// rule of box/process_rule.h and the limits.  The first process of the PID
+// The program's standard input, output and error are pipes fed and
+// drained here (box/streams.h); it holds no other file descriptor.  It runs
+// in new mount, PID, network, IPC and UTS namespaces, and a user namespace
+// where the machine gives one (box/box.h: a read-only root with the system
+// folders and a copy of the program, an empty scratch /tmp as working
+// folder), in a session of its own, as an unprivileged user (the caller, or
+// a uid of the run's own when the caller is root), under the process rule
+// of box/process_rule.h, the limits, and a memory cgroup of its own where
+// this process can make one (box/cgroup.h).  The first process of the PID
 // namespace, the watcher (box/watcher.h), ends the run when the processor
-// time of all its processes reaches the limit and kills every process of
-// the namespace as soon as the program itself has ended; this process maps
-// the run's user, kills the namespace when the wall-clock limit runs out and
-// writes RESULT_FILE, opened close-on-exec, exactly one line:
+// time of all its processes reaches the limit (or, without a cgroup, their
+// memory the memory limit) and kills every process of the namespace as
+// soon as the program itself has ended; this process maps the run's user,
+// kills the namespace when the wall-clock limit runs out and writes
+// RESULT_FILE, opened close-on-exec, exactly one line:
 //   exit CODE | signal NUMBER | cpu-limit | wall, then
 //   cpu SECONDS memory KIB wall SECONDS box yes|no
 // cpu is the processor time of every process of the run; memory the larger
-// of the peak resident memory of any one process and the largest sampled
-// sum over the run's processes and its scratch files (box/usage.h).  Where
-// the machine gives no namespaces the program runs without the box ("box
-// no"), as this process's child, with everything else.  Exit status 0 when
-// the program ran (whatever it did), 1 when it could not be started or the
+// of the peak resident memory of any one process, the largest sampled sum
+// over the run's processes and its scratch files (box/usage.h) and the
+// cgroup's peak.  Where no box can be made the program runs unboxed ("box
+// no") only when told to, as this process's child.  Exit status 0 when the
+// program ran (whatever it did), 1 when it could not be started or the
 // result not written, 2 on a usage error.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -32,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "box/cgroup.h"
+#include "box/streams.h"
 #include "box/usage.h"
 #include "box/watcher.h"
 #include "cli.h"
@@ -49,10 +56,15 @@
 
 namespace {
 
+// A root caller's runs take uid and gid run_id_base + run-limited's pid.
+constexpr uid_t run_id_base = 2000000000;
+
+const char trust_flag[] = "--unboxed-i-trust-this-code";
+
 const char usage_text[] =
-    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--as MIB] [--data MIB] [--stack MIB]\n"
-    "                   [--fsize MIB] [--scratch MIB] [--processes N] [--hide PATH]...\n"
-    "                   RESULT_FILE PROGRAM [ARG...]\n";
+    "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--memory MIB] [--as MIB] [--data MIB]\n"
+    "                   [--stack MIB] [--fsize MIB] [--scratch MIB] [--processes N] [--files N]\n"
+    "                   [--hide PATH]... [--unboxed-i-trust-this-code] RESULT_FILE PROGRAM [ARG...]\n";
 
 const char help_text[] =
     "\n"
@@ -61,34 +73,74 @@ const char help_text[] =
     "the processor-time limit) or 'wall' (ended by the wall-clock limit), then\n"
     "'cpu SECONDS memory KIB wall SECONDS box yes|no'.\n"
     "\n"
-    "The box: new user, mount, PID, network, IPC and UTS namespaces; a\n"
-    "read-only root holding only the system folders (/usr, /bin, /lib...), the\n"
-    "program at /prog/NAME, /proc, a few devices and an empty scratch /tmp,\n"
-    "the working folder; no network; only file descriptors 0, 1 and 2; the\n"
-    "caller's user, or nobody when the caller is root.  Creating processes is\n"
-    "refused (threads are allowed) unless --processes allows them.  Every\n"
-    "process of the run is killed when PROGRAM ends.  Without namespaces on\n"
-    "the machine it runs unboxed, the rest still holding ('box no').\n"
+    "The box: new mount, PID, network, IPC and UTS namespaces, and a user\n"
+    "namespace where the machine gives one; a read-only root holding only the\n"
+    "system folders (/usr, /bin, /lib...), a copy of the program at /prog/NAME,\n"
+    "/proc of the run alone, a few devices and an empty scratch /tmp, the\n"
+    "working folder; no network.  Standard input, output and error are pipes\n"
+    "that run-limited feeds from its own and drains into its own: the program\n"
+    "never holds the caller's files (it cannot reopen, change or spoil them),\n"
+    "and output and error are cut at --fsize each whatever it calls.  It\n"
+    "holds no other descriptor and may open --files at a time.  It runs in a\n"
+    "session of its own, as the caller's user, or, when the caller is root, as\n"
+    "a uid and gid of the run's own (2000000000 plus run-limited's pid): no\n"
+    "signal of it reaches run-limited or another run, no file of the machine's\n"
+    "is its own.  Creating processes is refused unless --processes allows\n"
+    "them; threads are allowed, 16 at a time unless --processes says more.\n"
+    "SysV message queues and semaphores, memfd_create and memfd_secret are\n"
+    "refused, socket buffers keep their default sizes, SysV shared memory is\n"
+    "bounded by the memory limit in the run's IPC namespace (root) or refused\n"
+    "(an ordinary caller).  Every process of the run is killed when PROGRAM\n"
+    "ends.  /proc shows none of the caller's paths: run-limited's arguments\n"
+    "are wiped inside the box and its process is closed to the program.\n"
+    "\n"
+    "Where it holds:\n"
+    "  root            the box, with a user namespace or without one (as on a\n"
+    "                  machine without them); memory enforced by a memory\n"
+    "                  cgroup of the run's own (v2, or v1 at\n"
+    "                  /sys/fs/cgroup/memory; below run-limited/) that charges\n"
+    "                  scratch files, shared memory and kernel memory\n"
+    "  ordinary user   the box in a user namespace; no cgroup: memory is\n"
+    "                  enforced by sampling every 5 ms (the run ends at the\n"
+    "                  first sample over --memory), with RLIMIT_AS of the\n"
+    "                  memory limit plus a stack per thread allowed as a\n"
+    "                  backstop, and hidden memory refused at its source\n"
+    "  no namespaces   refused (exit 1), unless --unboxed-i-trust-this-code:\n"
+    "                  then the program runs as this process's child, in its\n"
+    "                  own session, with the caller's files, processes and\n"
+    "                  network ('box no'); the limits, the process rule and\n"
+    "                  the pipes still hold, time and memory count every\n"
+    "                  process of its session\n"
+    "RUN_LIMITED_NO_USER_NAMESPACES=1 in the environment acts as a machine\n"
+    "without user namespaces (for tests).\n"
     "\n"
     "  --cpu SECONDS   processor time limit of all the run's processes together;\n"
     "                  the run ends when it is reached (RLIMIT_CPU of each\n"
     "                  process is a backstop: the limit rounded up, plus one)\n"
     "  --wall SECONDS  kill the run after this much real time (default: twice\n"
     "                  the cpu limit plus one second; 0 for none)\n"
+    "  --memory MIB    the memory limit, enforced as above: memory is the\n"
+    "                  larger of the peak resident memory of any one process,\n"
+    "                  the peak of the sum over the run's processes, its\n"
+    "                  scratch files and SysV shared memory (each counted\n"
+    "                  once), and the cgroup's peak (default: none)\n"
     "  --as MIB        RLIMIT_AS, the address-space limit (default: none)\n"
     "  --data MIB      RLIMIT_DATA, a cap on the heap (default: none)\n"
     "  --stack MIB     RLIMIT_STACK (default: as inherited)\n"
-    "  --fsize MIB     RLIMIT_FSIZE, the largest file the program may write, its\n"
-    "                  output included (default: none)\n"
-    "  --scratch MIB   size of the scratch /tmp (default 64); its files count as\n"
-    "                  memory\n"
-    "  --processes N   allow N processes and threads at a time (RLIMIT_NPROC in\n"
-    "                  the run's user namespace; default 1: no process created)\n"
+    "  --fsize MIB     the most the program may write to standard output, and\n"
+    "                  to standard error (default: no limit)\n"
+    "  --scratch MIB   size of the scratch /tmp (default 64), which is also\n"
+    "                  RLIMIT_FSIZE; its files count as memory\n"
+    "  --processes N   allow N processes and threads at a time (RLIMIT_NPROC of\n"
+    "                  the run's user; default 1: no process created)\n"
+    "  --files N       descriptors the program may hold at a time (default 64)\n"
     "  --hide PATH     cover PATH with an empty folder if the box would show it\n"
+    "  --unboxed-i-trust-this-code\n"
+    "                  where no box can be made, run the program unboxed anyway\n"
     "  -h, --help      print this help\n"
     "\n"
     "Example:\n"
-    "  run-limited --cpu 2 --as 256 res treap_walk < 01.in > out; cat res\n";
+    "  run-limited --cpu 2 --memory 256 res treap_walk < 01.in > out; cat res\n";
 
 double number(const char* s, const char* what) {
   char* end = nullptr;
@@ -136,6 +188,11 @@ int parse(int argc, char** argv, RunOptions& o) {
   for (; a < argc && argv[a][0] == '-'; a += 2) {
     const std::string opt = argv[a];
     if (is_help(argv[a])) return print_help("run-limited", usage_text, help_text) == 0 ? -1 : -2;
+    if (opt == trust_flag) {
+      o.trust_unboxed = true;
+      a--;
+      continue;
+    }
     if (a + 1 >= argc) return usage_error("run-limited", (opt + " wants a value").c_str(), usage_text);
     const char* v = argv[a + 1];
     if (opt == "--cpu") o.cpu = number(v, "--cpu");
@@ -145,6 +202,7 @@ int parse(int argc, char** argv, RunOptions& o) {
     else if (opt == "--stack") o.stack = number(v, "--stack");
     else if (opt == "--fsize") o.fsize = number(v, "--fsize");
     else if (opt == "--scratch") o.scratch = number(v, "--scratch");
+    else if (opt == "--memory") o.memory = number(v, "--memory");
     else if (opt == "--hide") {
       if (v[0] != '/') return usage_error("run-limited", (std::string("--hide wants an absolute path, not '") + v + "'").c_str(), usage_text);
       o.hidden.push_back(v);
@@ -155,12 +213,21 @@ int parse(int argc, char** argv, RunOptions& o) {
         return usage_error("run-limited", (std::string("--processes wants a count from 1, not '") + v + "'").c_str(),
                            usage_text);
       o.processes = static_cast<long>(n);
+    } else if (opt == "--files") {
+      std::uint64_t n = 0;
+      if (!parse_decimal(v, 1 << 20, n) || n < 3)
+        return usage_error("run-limited", (std::string("--files wants a count from 3, not '") + v + "'").c_str(),
+                           usage_text);
+      o.files = static_cast<long>(n);
     } else
       return usage_error("run-limited", ("unknown option " + opt).c_str(), usage_text);
   }
   if (argc - a < 2) return usage_error("run-limited", "want RESULT_FILE and PROGRAM", usage_text);
   o.result_path = argv[a];
   o.program = argv + a + 1;
+  for (char** p = o.program; *p; p++) o.args.push_back(*p);
+  o.arg_begin = argv[0];
+  o.arg_end = argv[argc - 1] + std::strlen(argv[argc - 1]) + 1;
   if (o.wall < 0) o.wall = o.cpu > 0 ? 2 * o.cpu + 1 : 0;
   if (o.scratch < 1) o.scratch = 1;
   return 0;
@@ -181,11 +248,49 @@ void end_orphans() {
   }
 }
 
-// Without namespaces: the program is this process's child, in its
-// process group, with the same rule and limits, in the current folder.
-pid_t start_unboxed(const RunOptions& o, int err) {
+// Without namespaces: the program is this process's child, in a session
+// of its own, as the run's user, with the same rule and limits, in the
+// current folder.
+pid_t start_unboxed(const RunOptions& o, const RunUser& user, int err) {
   const pid_t pid = fork();
-  if (pid == 0) start_program(o, o.program[0], err);
+  if (pid == 0) {
+    if (user.caller_is_root && !take_user(user)) {
+      char why[sizeof Report::start_error];
+      std::snprintf(why, sizeof why, "cannot take the run's user: %s", std::strerror(errno));
+      write_all(err, why, sizeof why);
+      _exit(127);
+    }
+    start_program(o, o.program[0], err, false);
+  }
+  return pid;
+}
+
+// The run's memory cgroup's limit: a little over the memory limit, so that
+// a run the kernel ends there is seen over the limit.
+double cgroup_limit(double memory_mib) { return memory_mib > 0 ? memory_mib + std::max(8.0, memory_mib / 16) : 0; }
+
+// The stack limit the program will have, MiB (8 if the inherited one is
+// unlimited: what the C library assumes then).
+double stack_in_force(const RunOptions& o) {
+  if (o.stack > 0) return o.stack;
+  struct rlimit r {};
+  getrlimit(RLIMIT_STACK, &r);
+  return r.rlim_cur == RLIM_INFINITY ? 8 : static_cast<double>(r.rlim_cur) / (1024 * 1024);
+}
+
+// The watcher in new namespaces: a user namespace too unless the machine
+// gives none (or RUN_LIMITED_NO_USER_NAMESPACES=1 says to act as if), when
+// only root can make the others.
+pid_t clone_watcher(RunUser& user) {
+  const char* no_user = std::getenv("RUN_LIMITED_NO_USER_NAMESPACES");
+  const long rest = CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD;
+  pid_t pid = -1;
+  if (!(no_user && !std::strcmp(no_user, "1")))
+    pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWUSER | rest, nullptr, nullptr, nullptr, nullptr));
+  if (pid < 0 && user.caller_is_root) {
+    user.user_namespace = false;
+    pid = static_cast<pid_t>(syscall(SYS_clone, rest, nullptr, nullptr, nullptr, nullptr));
+  }
   return pid;
 }
 
@@ -218,18 +323,29 @@ int main(int argc, char** argv) {
     std::perror("run-limited: pipe");
     return 1;
   }
-  // Who the program runs as: the caller, or nobody when the caller is root.
+  // Who the program runs as: the caller, or a uid and gid of the run's own
+  // (no file of the machine's, no other process) when the caller is root.
   RunUser user;
   user.caller_is_root = getuid() == 0;
-  if (!user.caller_is_root) {
+  if (user.caller_is_root) {
+    user.uid = user.gid = run_id_base + static_cast<uid_t>(getpid());
+  } else {
     user.uid = getuid();
     user.gid = getgid();
   }
+  RunCgroup cgroup(getpid(), cgroup_limit(o.memory));
+  o.cgroup_fd = cgroup.ok() ? cgroup.procs_fd() : -1;
+  o.stack_mib = stack_in_force(o);
+  Streams streams(static_cast<std::uint64_t>(o.fsize * 1024 * 1024));
+  if (!streams.ok()) {
+    std::perror("run-limited: pipe");
+    return 1;
+  }
+  o.streams = &streams;
   const double started = now();
   bool boxed = true;
-  watcher = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWNET |
-                                                      CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD,
-                                       nullptr, nullptr, nullptr, nullptr));
+  watcher = clone_watcher(user);
+  const int clone_errno = errno;
   if (watcher == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(go[1]);
@@ -237,16 +353,26 @@ int main(int argc, char** argv) {
     watch(o, user, go[0], rep[1]);
   }
   if (watcher < 0) {
+    if (!o.trust_unboxed) {
+      std::fprintf(stderr,
+                   "run-limited: cannot box the run (no user namespaces: %s), and an unboxed program would run "
+                   "as %s, with the caller's files, processes and network; %s runs it so anyway\n",
+                   clone_errno ? std::strerror(clone_errno) : "RUN_LIMITED_NO_USER_NAMESPACES=1",
+                   user.caller_is_root ? "a uid of its own" : "the caller", trust_flag);
+      return 1;
+    }
     boxed = false;
-    watcher = start_unboxed(o, rep[1]);
+    o.shared_uid = !user.caller_is_root;
+    watcher = start_unboxed(o, user, rep[1]);
     if (watcher < 0) {
       std::perror("run-limited: fork");
       return 1;
     }
   }
+  streams.start();
   close(go[0]);
   close(rep[1]);
-  if (boxed && (!map_user(watcher, user) || !write_all(go[1], "g", 1))) {
+  if (boxed && ((user.user_namespace && !map_user(watcher, user)) || !write_all(go[1], "g", 1))) {
     std::fprintf(stderr, "run-limited: cannot map the run's user: %s\n", std::strerror(errno));
     kill(watcher, SIGKILL);
     waitpid(watcher, nullptr, 0);
@@ -264,6 +390,7 @@ int main(int argc, char** argv) {
   int status = 0;
   struct rusage use {};
   bool cpu_out = false;
+  long unboxed_peak_kib = 0;
   for (;;) {
     const pid_t w = wait4(watcher, &status, boxed ? 0 : WNOHANG, &use);
     if (w == watcher) break;
@@ -271,17 +398,25 @@ int main(int argc, char** argv) {
       std::perror("run-limited: wait4");
       return 1;
     }
-    // Unboxed, the program is this process's child, watched from here.
-    if (!boxed && !cpu_out && o.cpu > 0 && cpu_seconds(watcher) >= o.cpu) {
-      cpu_out = true;
+    if (boxed) continue;
+    // Unboxed, the program is this process's child, watched from here with
+    // every process of its session.
+    const Sample s = sample_run(getpid(), nullptr, watcher);
+    if (s.memory_kib > unboxed_peak_kib) unboxed_peak_kib = s.memory_kib;
+    const double memory_limit = sampled_memory_limit(o);
+    if ((!cpu_out && o.cpu > 0 && s.cpu_s >= o.cpu) ||
+        (memory_limit > 0 && static_cast<double>(s.memory_kib) > memory_limit * 1024)) {
+      cpu_out = cpu_out || (o.cpu > 0 && s.cpu_s >= o.cpu);
+      kill(-watcher, SIGKILL);
       kill(watcher, SIGKILL);
     }
-    if (!boxed) nanosleep(&poll_interval, nullptr);
+    nanosleep(&poll_interval, nullptr);
   }
   const itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
   const double took = now() - started;
   end_orphans();
+  streams.finish();
   Report r;
   if (boxed) {
     const bool reported = read_all(rep[0], &r, sizeof r);
@@ -302,8 +437,12 @@ int main(int argc, char** argv) {
   } else {
     r.status = status;
     r.cpu_out = cpu_out;
-    r.cpu_s = seconds(use.ru_utime) + seconds(use.ru_stime);
-    r.maxrss_kib = use.ru_maxrss;
+    // The children the program left count too (reaped here, at the end).
+    struct rusage all {};
+    getrusage(RUSAGE_CHILDREN, &all);
+    r.cpu_s = seconds(all.ru_utime) + seconds(all.ru_stime);
+    r.maxrss_kib = all.ru_maxrss;
+    r.peak_sum_kib = unboxed_peak_kib;
     if (!read_all(rep[0], r.start_error, sizeof r.start_error)) r.start_error[0] = '\0';
   }
   if (r.start_error[0]) {
@@ -311,6 +450,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "run-limited: %s\n", r.start_error);
     return 1;
   }
+  // A cgroup charges what the sampling may miss (memory in flight between
+  // samples, shared memory of every kind).
+  const long memory_kib = std::max({r.maxrss_kib, r.peak_sum_kib, cgroup.peak_kib()});
   std::string kind;
   if (wall_out) kind = "wall";
   else if (r.cpu_out) kind = "cpu-limit";
@@ -318,8 +460,7 @@ int main(int argc, char** argv) {
   else kind = "exit " + std::to_string(WEXITSTATUS(r.status));
   char line[256];
   const int n = std::snprintf(line, sizeof line, "%s cpu %.3f memory %ld wall %.3f box %s\n", kind.c_str(), r.cpu_s,
-                              r.maxrss_kib > r.peak_sum_kib ? r.maxrss_kib : r.peak_sum_kib, took,
-                              boxed ? "yes" : "no");
+                              memory_kib, took, boxed ? "yes" : "no");
   if (!write_all(result, line, static_cast<size_t>(n)) || close(result) != 0) {
     std::fprintf(stderr, "run-limited: cannot write %s\n", o.result_path);
     return 1;

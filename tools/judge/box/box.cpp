@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -90,13 +91,29 @@ std::string devices_folder() {
   return "";
 }
 
+// A copy of the program on a read-only file system of its own (a bind of
+// the file would show its path in /proc/self/mountinfo).
 std::string program(const BoxPlan& plan) {
   const std::string dir = std::string(root) + "/prog", to = dir + "/" + plan.program_name;
-  const std::string from = "/proc/self/fd/" + std::to_string(plan.program_fd);
+  struct stat st;
   std::string e;
+  if (fstat(plan.program_fd, &st) != 0) return failed(plan.program_name);
   if (mkdir(dir.c_str(), 0755) != 0) return failed(dir);
-  if (!(e = touch(to)).empty()) return e;
-  return bind_read_only(from.c_str(), to);
+  const long kib = static_cast<long>(st.st_size / 1024) + 64;
+  if (!(e = tmpfs(dir, "size=" + std::to_string(kib) + "k,mode=755")).empty()) return e;
+  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0555);
+  if (fd < 0) return failed(to);
+  off_t at = 0;
+  while (at < st.st_size)
+    if (sendfile(fd, plan.program_fd, &at, static_cast<size_t>(st.st_size - at)) <= 0) {
+      e = failed("copy " + to);
+      break;
+    }
+  close(fd);
+  if (!e.empty()) return e;
+  if (mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
+    return failed("read-only " + dir);
+  return "";
 }
 
 std::string hide(const std::string& path) {

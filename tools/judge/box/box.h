@@ -1,22 +1,22 @@
 // The file system a judged program sees, built by the first process of its
-// run inside new user, mount, PID, network, IPC and UTS namespaces: a
-// read-only root of its own holding the system folders (/usr and the
-// /bin, /lib... links or read-only copies of them), the program itself
-// read-only at /prog/NAME, a /proc of the run's PID namespace, a /dev of
-// null, zero, full, random and urandom, and an empty scratch file system
-// /tmp of a given size, the working folder.  Nothing else of the caller's
-// file system (the tests, the answers, the tools) is there; a hidden path
-// that would be (below /usr, say) is covered by an empty file system.
-// Costs a handful of mounts per run.  Verified by tests/judge's hostile
-// solutions (reading the answer through /proc/self/fd/0, writing beside the
-// test, replacing check).
+// run inside new mount, PID, network, IPC and UTS namespaces (and a user
+// namespace where the machine gives one): a read-only root of its own holding
+// the system folders (/usr and the /bin, /lib... links or read-only copies of
+// them), a copy of the program read-only at /prog/NAME, a /proc of the run's PID
+// namespace, a /dev of null, zero, full, random and urandom, and an empty
+// scratch file system /tmp of a given size, the working folder.  Nothing else
+// of the caller's file system (the tests, the answers, the tools) is there; a
+// hidden path that would be (below /usr, say) is covered by an empty file
+// system.  Costs a handful of mounts and a copy of the program per run.
+// Verified by tests/judge's hostile solutions (reading the answer through
+// /proc/self/fd/0, writing beside the test, replacing check).
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct BoxPlan {
-  int program_fd = -1;               // the program, opened with O_PATH
+  int program_fd = -1;               // the program, opened for reading
   std::string program_name;          // its name under /prog
   std::vector<std::string> hidden;   // absolute paths to cover if visible
   long scratch_mib = 64;             // size of /tmp

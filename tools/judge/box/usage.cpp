@@ -12,9 +12,10 @@
 
 namespace {
 
-// Fields 14 and 15 (utime stime), 16 and 17 (cutime cstime) and 24 (rss)
-// of /proc/PID/stat, after the command name, which may hold anything.
-bool read_stat(const char* pid, long& own_ticks, long& child_ticks, long& rss_pages) {
+// Fields 6 (session), 14 and 15 (utime stime), 16 and 17 (cutime cstime)
+// and 24 (rss) of /proc/PID/stat, after the command name, which may hold
+// anything.
+bool read_stat(const char* pid, long& session, long& own_ticks, long& child_ticks, long& rss_pages) {
   char path[300];
   std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -34,6 +35,7 @@ bool read_stat(const char* pid, long& own_ticks, long& child_ticks, long& rss_pa
     if (!*p) return false;
     char* end = p;
     const long v = std::strtol(p, &end, 10);
+    if (field == 6) session = v;
     if (field == 14 || field == 15) own_ticks += v;
     if (field == 16 || field == 17) child_ticks += v;
     if (field == 24) rss_pages = v;
@@ -41,6 +43,42 @@ bool read_stat(const char* pid, long& own_ticks, long& child_ticks, long& rss_pa
     while (*p && *p != ' ') p++;
   }
   return true;
+}
+
+// The KiB of a "Name:   N kB" line of a /proc file (0 if none).
+long kib_line(const char* path, const char* name) {
+  std::FILE* f = std::fopen(path, "re");
+  if (!f) return 0;
+  char line[256];
+  long v = 0;
+  const size_t len = std::strlen(name);
+  while (std::fgets(line, sizeof line, f))
+    if (!std::strncmp(line, name, len)) {
+      v = std::atol(line + len);
+      break;
+    }
+  std::fclose(f);
+  return v;
+}
+
+// The resident bytes of the IPC namespace's SysV shared memory segments
+// (column 15 of /proc/sysvipc/shm), in KiB.
+long sysv_shm_kib() {
+  std::FILE* f = std::fopen("/proc/sysvipc/shm", "re");
+  if (!f) return 0;
+  char line[512];
+  long long total = 0;
+  if (std::fgets(line, sizeof line, f))
+    while (std::fgets(line, sizeof line, f)) {
+      char* p = line;
+      for (int col = 1; col < 15 && p; col++) {
+        while (*p == ' ') p++;
+        p = std::strchr(p, ' ');
+      }
+      if (p) total += std::atoll(p);
+    }
+  std::fclose(f);
+  return static_cast<long>(total / 1024);
 }
 
 }  // namespace
@@ -53,7 +91,7 @@ double cpu_seconds(pid_t pid) {
   return 0;
 }
 
-Sample sample_run(pid_t self, const char* scratch) {
+Sample sample_run(pid_t self, const char* scratch, pid_t session) {
   static const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
   static const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
   Sample s;
@@ -63,15 +101,22 @@ Sample sample_run(pid_t self, const char* scratch) {
     char* end = nullptr;
     const long pid = std::strtol(e->d_name, &end, 10);
     if (*end || pid <= 0 || pid == self) continue;
-    long own = 0, children = 0, rss = 0;
-    if (!read_stat(e->d_name, own, children, rss)) continue;
+    long sid = 0, own = 0, children = 0, rss = 0;
+    if (!read_stat(e->d_name, sid, own, children, rss)) continue;
+    if (session > 0 && sid != session) continue;
     // The CPU clock is exact; the ticks of stat stand in if it cannot be read.
     const double exact = cpu_seconds(static_cast<pid_t>(pid));
     s.cpu_s += (exact > 0 ? exact : static_cast<double>(own) / tick) + static_cast<double>(children) / tick;
-    s.memory_kib += rss * page_kib;
+    // Shared memory (tmpfs files mapped, SysV segments) is counted once,
+    // below, not in each process that maps it.
+    char status[300];
+    std::snprintf(status, sizeof status, "/proc/%s/status", e->d_name);
+    const long shared = kib_line(status, "RssShmem:");
+    s.memory_kib += rss * page_kib > shared ? rss * page_kib - shared : 0;
     s.processes++;
   }
   closedir(d);
+  if (session == 0) s.memory_kib += sysv_shm_kib();
   struct statvfs v;
   if (scratch && statvfs(scratch, &v) == 0)
     s.memory_kib += static_cast<long>((v.f_blocks - v.f_bfree) * v.f_frsize / 1024);

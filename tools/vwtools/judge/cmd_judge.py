@@ -40,31 +40,46 @@ programs, split tests (split/NN.in) for shuffle_split; the task follows from
 the name (shuffle_split* is split; treap_walk*, sets_walk*, block_sweep* are
 query), else from --task, else from the test set if it holds one task only.
 
-The box: each test runs through run-limited in new user, mount, PID,
-network, IPC and UTS namespaces, as an unprivileged user (the caller, or
-nobody when judge runs as root): a read-only root holding only the system
-folders (/usr, /bin, /lib...) and the program; an empty scratch folder
-/tmp, its working folder, a little larger than the memory limit; the test
-on standard input and nothing else open beyond standard output and error;
-no network; no way to the test folder, the answers, --bin or other runs.  Every process
+The box: each test runs through run-limited in new mount, PID, network,
+IPC and UTS namespaces, and a user namespace where the machine gives one,
+in a session of its own, as an unprivileged user (the caller, or a uid of
+the run's own when judge runs as root): a read-only root holding only the
+system folders (/usr, /bin, /lib...) and a copy of the program; an empty
+scratch folder /tmp, its working folder, a little larger than the memory
+limit; the test fed to standard input and output and error drained through
+pipes (the solution never holds the test's file or judge's); nothing else
+open; no network; no way to the test folder, the answers, --bin or other
+runs, none of their paths in /proc.  Every process
 of the run is killed when the solution ends, when a limit ends it, and when
 judge is stopped (SIGINT or SIGTERM: every run ended, the temporary folders
 removed, exit 130 or 143).  Where the machine gives no user namespaces,
-judge says once what is missing and runs the rest.
+judge as root boxes the runs without one; as an ordinary user it cannot box
+them and stops with a judge error rather than run them unboxed, unless
+--unboxed-i-trust-this-code says to (the limits still hold, time and memory
+count every process of the run's session; the solution sees the caller's
+files and can signal the caller's processes).
 
 Processes: creating one is refused (fork, vfork and clone without
 CLONE_THREAD fail with EPERM; threads are allowed), as most judges do;
---processes N allows N processes and threads at a time.
+--processes N allows N processes and threads at a time; 16 threads
+otherwise.  Hidden memory is refused at its source: 64 descriptors at a
+time, socket buffers at their default sizes, no SysV message queues,
+semaphores, memfd_create or memfd_secret; SysV shared memory is bounded by
+the memory limit (root) or refused.
 
 Limits: time is processor time (user plus system) of every process of the
 run together; the run ends when it reaches the limit (TLE), and a
 wall-clock guard of twice the limit plus one second ends one that waits
 (TLE); judge itself kills a run-limited that outlives the guard by
 {GUARD_MARGIN_S} s.  Memory is the larger of the peak resident memory of any one
-process and the peak of the sum over the run's processes and its scratch
-files (sampled every 5 ms), measured, not enforced, unless --address-space
-also sets RLIMIT_AS to it, as some judges do (an allocation that fails
-there usually shows as RTE).  The stack limit is the memory limit unless
+process, the peak of the sum over the run's processes and its scratch
+files (sampled every 5 ms; files mapped counted once) and, where judge runs
+as root, the peak of a memory cgroup of the run's own, which enforces it
+(the kernel ends the run a little past the limit: MLE); elsewhere the run
+ends at the first sample over the limit, each process under an
+address-space limit of the memory limit plus a stack per thread.
+--address-space also sets RLIMIT_AS to the memory limit, as some judges do
+(an allocation that fails there usually shows as RTE).  The stack limit is the memory limit unless
 --stack says otherwise, whatever the caller's shell has.  Output (or
 standard error) of {OUTPUT_LIMIT_MIB} MiB or more is RTE "output limit", whatever
 the solution does about SIGXFSZ; a signal the solution raises itself
@@ -130,6 +145,10 @@ def parse_args():
     p.add_argument("--processes", type=int, default=1, metavar="N",
                    help="processes and threads a solution may have at a time (default 1: creating a "
                         "process is refused, threads are allowed)")
+    p.add_argument("--unboxed-i-trust-this-code", dest="trust_unboxed", action="store_true",
+                   help="where run-limited cannot box a run (an ordinary user on a machine without user "
+                        "namespaces), run the solutions unboxed anyway, with the caller's files, processes "
+                        "and network")
     p.add_argument("--stack", type=float, metavar="MIB",
                    help="stack limit in MiB (default: the memory limit)")
     p.add_argument("--compile-timeout", type=float, default=COMPILE_TIMEOUT_S, metavar="S",
@@ -212,8 +231,10 @@ def _main(here):
         why = f"-j wants a number above 0, not {args.jobs}"
     elif package and (args.time_limit or args.memory_limit or args.address_space or args.task):
         why = "a package's limits and task come from the package; give no -t, -m, --address-space or --task"
-    elif package and (args.keep or args.processes != 1 or args.stack or args.compile_timeout != COMPILE_TIMEOUT_S):
-        why = "a package is judged under its own limits, without --keep, --processes, --stack or --compile-timeout"
+    elif package and (args.keep or args.processes != 1 or args.stack or args.compile_timeout != COMPILE_TIMEOUT_S
+                      or args.trust_unboxed):
+        why = ("a package is judged under its own limits, without --keep, --processes, --stack, --compile-timeout "
+               "or --unboxed-i-trust-this-code")
     elif package and args.report and not os.path.isdir(os.path.dirname(os.path.abspath(args.report))):
         why = f"--report {args.report}: its folder does not exist"
     if why:
@@ -327,7 +348,7 @@ def judge_all(args, bin_dir, tests, solutions, work):
     for s in solutions:
         stated = limits.BY_TASK[s.task]
         lim = RunLimits(args.time_limit or stated.time_s, args.memory_limit or stated.memory_mib, args.address_space,
-                        args.stack or 0, args.processes)
+                        args.stack or 0, args.processes, trust_unboxed=args.trust_unboxed)
         runs = keep.fresh(args.keep, s.label) if args.keep else os.path.join(work, "runs", s.label)
         for t in tests:
             if t.task == s.task:

@@ -2,10 +2,11 @@
 output.
 
 The run goes through run-limited: a box of namespaces holding only the
-system folders, the program and an empty scratch folder; the test on
-standard input and nothing else open; processes refused unless allowed; the
-processor time of every process of the run counted, memory summed over them
-(see run-limited --help).  The verdict, by what happened:
+system folders, the program and an empty scratch folder; the test fed to
+standard input, and output and error drained, through pipes, nothing else
+open; processes refused unless allowed; the processor time of every process
+of the run counted, memory summed over them and enforced at the memory
+limit (see run-limited --help).  The verdict, by what happened:
 TLE  processor time at or over the limit, the run ended at the limit, or
      killed by the wall-clock guard;
 MLE  memory over the limit;
@@ -58,6 +59,7 @@ class RunLimits:
     stack_mib: float = 0  # RLIMIT_STACK; 0: the memory limit
     processes: int = 1    # processes (and threads) at a time; 1: none created
     data_mib: float = 0   # RLIMIT_DATA, a cap on the heap; 0: none
+    trust_unboxed: bool = False  # run unboxed where no box can be made
 
     def wall_s(self):
         return 2 * self.time_s + 1
@@ -127,11 +129,14 @@ def run_command(bin_dir, command, limits, result, hidden):
     """The run-limited command line of one run."""
     run = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.time_s), "--wall", str(limits.wall_s()),
            "--fsize", str(OUTPUT_LIMIT_MIB), "--stack", str(limits.stack_mib or limits.memory_mib),
-           "--scratch", str(limits.memory_mib + SCRATCH_MARGIN_MIB), "--processes", str(limits.processes)]
+           "--scratch", str(limits.memory_mib + SCRATCH_MARGIN_MIB), "--processes", str(limits.processes),
+           "--memory", str(limits.memory_mib)]
     if limits.address_space:
         run += ["--as", str(limits.memory_mib)]
     if limits.data_mib:
         run += ["--data", str(limits.data_mib)]
+    if limits.trust_unboxed:
+        run += ["--unboxed-i-trust-this-code"]
     for h in hidden:
         run += ["--hide", os.path.abspath(h)]
     return run + [result] + command
