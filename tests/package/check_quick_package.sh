@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the quick test set, writes both problem packages from it, checks
-# their file rules and zips, and has judge read each package: build its
+# their file rules and zips (DOMjudge's import rules too, and the statement
+# PDF rendered again to the same bytes), and has judge read each package: build its
 # validators, validate every input and judge every submission (the table
 # and --report too).  Then two
 # broken copies that judge must reject: an accepted submission filed
@@ -19,6 +20,17 @@ rm -rf "$work" && mkdir -p "$work"
   2> "$work/write.log" || { cat "$work/write.log"; exit 1; }
 pk=$work/packages
 "$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
+# The zips as DOMjudge's import reads them, and the progress of the judging.
+python3 "$(dirname "$0")/check_domjudge.py" "$work/write.log" "$pk/versionwalks.zip" "$pk/tworings.zip"
+grep -Eq '^make-tests: tworings: submission 1 of [0-9]+ \(shuffle_split.cpp\), sample/01: AC \(' "$work/write.log" ||
+  { echo "no progress lines while judging:"; head -40 "$work/write.log"; exit 1; }
+# The statement's PDF is the same bytes when rendered again.
+if command -v lualatex > /dev/null; then
+  rm -rf "$work/again" && cp -a "$pk/tworings" "$work/again" && rm "$work/again/problem_statement/problem.pdf"
+  PYTHONPATH=$bin python3 -c 'import sys; from vwtools.publish import statement_pdf
+sys.exit(statement_pdf.render(sys.argv[1]))' "$work/again"
+  cmp "$pk/tworings/problem_statement/problem.pdf" "$work/again/problem_statement/problem.pdf"
+fi
 "$bin/judge" -j 4 "$pk/versionwalks"
 "$bin/judge" -j 4 --report "$work/tworings.md" "$pk/tworings" > "$work/tworings.out"
 # The per-test table (samples first) and the summary, on the terminal and in
