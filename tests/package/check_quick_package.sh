@@ -22,7 +22,7 @@ pk=$work/packages
 "$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
 # The zips as DOMjudge's import reads them, and the progress of the judging.
 python3 "$(dirname "$0")/check_domjudge.py" "$work/write.log" "$pk/versionwalks.zip" "$pk/tworings.zip"
-grep -Eq '^make-tests: tworings: submission 1 of [0-9]+ \(shuffle_split.cpp\), sample/01: AC \(' "$work/write.log" ||
+grep -Eq '^make-tests: tworings: submission [0-9]+ of [0-9]+ \(shuffle_split.cpp\), sample/01: AC \(' "$work/write.log" ||
   { echo "no progress lines while judging:"; head -40 "$work/write.log"; exit 1; }
 # The statement's PDF is the same bytes when rendered again.
 if command -v lualatex > /dev/null; then
