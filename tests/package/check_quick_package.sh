@@ -31,8 +31,8 @@ if command -v lualatex > /dev/null; then
 sys.exit(statement_pdf.render(sys.argv[1]))' "$work/again"
   cmp "$pk/tworings/problem_statement/problem.pdf" "$work/again/problem_statement/problem.pdf"
 fi
-"$bin/judge" -j 4 "$pk/versionwalks"
-"$bin/judge" -j 4 --report "$work/tworings.md" "$pk/tworings" > "$work/tworings.out"
+"$bin/judge" -j "$(nproc)" "$pk/versionwalks"
+"$bin/judge" -j "$(nproc)" --report "$work/tworings.md" "$pk/tworings" > "$work/tworings.out"
 # The per-test table (samples first) and the summary, on the terminal and in
 # the report.
 grep -Eq '^sample/01 +AC ' "$work/tworings.out" || { echo "no per-test table:"; cat "$work/tworings.out"; exit 1; }
@@ -62,7 +62,7 @@ cmp "$pk/versionwalks/data/sample/02.in" "$(dirname "$0")/../../samples/forks.in
 # Expects judge to reject the package $1 with a message holding $2.
 rejects() {
   local out
-  if out=$("$bin/judge" -j 4 "$1" 2>/dev/null); then
+  if out=$("$bin/judge" -j "$(nproc)" "$1" 2>/dev/null); then
     echo "judge accepts $1, which should fail: $2"; exit 1
   fi
   grep -qF -- "$2" <<< "$out" || { echo "judge's report on $1 lacks '$2':"; echo "$out"; exit 1; }

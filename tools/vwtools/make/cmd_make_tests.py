@@ -71,8 +71,9 @@ def arguments():
                    "list's folder; blank lines and lines starting with # are skipped)")
     p.add_argument("--add-split", metavar="FILE", nargs="+", action="extend", default=[],
                    help="the setter's own shuffle_split tests, after the generated ones")
-    p.add_argument("--jobs", metavar="N", type=cli.count(1), default=os.cpu_count() or 4,
-                   help="tests made at once (default: the number of processors)")
+    p.add_argument("--jobs", metavar="N", type=cli.count(1), default=len(os.sched_getaffinity(0)),
+                   help="tests made (and, with --package, runs judged) at once (default: the number "
+                   "of processors this process may run on)")
     p.add_argument("--package", metavar="PKG",
                    help="also write the set as problem packages into PKG (needs the build's "
                    "bundles/ and validators/ beside --bin)")

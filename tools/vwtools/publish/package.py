@@ -94,6 +94,9 @@ TARGETS = {
                     "block counter too narrow, k carried across the block's edges",
 }
 
+# Runs again, one at a time, of a case the wall-clock guard stopped early
+# (a busy machine).
+WALL_RETRIES = 2
 # The package's time limit in seconds, where DOMjudge reads it.
 TIME_LIMIT_FILE = ".timelimit"
 NO_PDF = ("no lualatex: the packages get no problem_statement/problem.pdf, so DOMjudge shows teams no "
@@ -242,40 +245,59 @@ def _fresh(pkg):
         raise PackageError(f"cannot make {pkg} anew: {e.strerror}") from None
 
 
-def _progress(tag, order, log, what=""):
+class _Progress:
     """progress(source, test, outcome) for judging: one line per run ended,
-    "submission N of M (name), test: verdict (time)"."""
-    lock = threading.Lock()
+    "submission N of M (name), test: verdict (time)"; .log the log itself."""
 
-    def say(src, test, o):
+    def __init__(self, tag, order, log, what=""):
+        self.tag, self.order, self.log, self.what = tag, order, log, what
+        self.lock = threading.Lock()
+
+    def __call__(self, src, test, o):
         name = os.path.basename(src)
-        with lock:
-            log(f"{tag}: submission {order.index(name) + 1} of {len(order)} ({name}), {test.name}: "
-                f"{o.verdict} ({o.time_s:.2f} s){what}")
-    return say
+        with self.lock:
+            self.log(f"{self.tag}: submission {self.order.index(name) + 1} of {len(self.order)} ({name}), "
+                     f"{test.name}: {o.verdict} ({o.time_s:.2f} s){self.what}")
 
 
 def _judge(pkg, staging, names, seconds, mib, runner, work, checker, progress):
-    """{name: {test: Outcome}} of the named files of staging, run as the
-    package reader runs them."""
-    bin_dir, jobs = runner
-    srcs = [os.path.join(staging, n) for n in names]
-    try:
-        res = package_reader.judge_submissions(pkg, srcs, seconds, mib, work, checker, bin_dir, jobs, progress)
-    except package_reader.JudgeError as e:
-        raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
-    return {os.path.basename(s): r for s, r in res.items()}
+    """{name: {test: Outcome}} of the named files of staging on every test,
+    run as the package reader runs them."""
+    res = _readings(pkg, staging, [(n, t, 0) for n in names for t in package_reader.tests(pkg)], seconds, mib,
+                    runner, work, checker, progress)
+    out = {n: {} for n in names}
+    for (n, t, _), o in res.items():
+        out[n][t] = o
+    return out
+
+
+def _stopped_by_clock(o, seconds):
+    """A run the wall-clock guard ended before it used its processor time:
+    the machine was too busy to tell how fast the program is."""
+    return o.verdict == "TLE" and "wall-clock" in o.detail and o.time_s < seconds
 
 
 def _readings(pkg, staging, cases, seconds, mib, runner, work, checker, progress):
-    """{(name, test name, reading): Outcome} of cases (name, test, reading)."""
+    """{(name, test name, reading): Outcome} of cases (name, test, reading).
+    A run that the wall-clock guard stopped early is run again, alone (up
+    to WALL_RETRIES times), before it counts."""
     bin_dir, jobs = runner
-    try:
-        res = package_reader.judge_cases([(os.path.join(staging, n), t, r) for n, t, r in cases], seconds, mib,
-                                         work, checker, bin_dir, jobs, progress)
-    except package_reader.JudgeError as e:
-        raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
-    return {(os.path.basename(s), t, r): o for (s, t, r), o in res.items()}
+    by_name = {t.name: t for _, t, _ in cases}
+    res = {}
+    for attempt in range(WALL_RETRIES + 1):
+        try:
+            got = package_reader.judge_cases([(os.path.join(staging, n), t, r) for n, t, r in cases], seconds,
+                                             mib, work, checker, bin_dir, jobs if attempt == 0 else 1, progress)
+        except package_reader.JudgeError as e:
+            raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
+        res.update({(os.path.basename(s), t, r): o for (s, t, r), o in got.items()})
+        cases = [(n, by_name[t], r) for (n, t, r), o in sorted(res.items()) if _stopped_by_clock(o, seconds)]
+        if not cases:
+            break
+        progress.log(f"{os.path.basename(pkg)}: stopped by the wall-clock guard before their processor time ran "
+                     f"out{'' if attempt < WALL_RETRIES else ' again; taken as they are'}: "
+                     + ", ".join(f"{n} on {t.name}" for n, t, _ in cases))
+    return res
 
 
 def _first_failure(test_list, outcomes):
@@ -300,7 +322,7 @@ def _time_limit(pkg, staging, meant, results, test_list, lim, runner, work, chec
     cases = [(n, by_name[t], r) for r in range(1, time_limit.READINGS) for n in meant
              for t in time_limit.rerun_tests(results[n])]
     again = _readings(pkg, staging, cases, lim.time_s, lim.memory_mib, runner, work, checker,
-                      _progress(tag, order, log, ", a timing rerun"))
+                      _Progress(tag, order, log, ", a timing rerun"))
     failed = [f"{n}: {o.verdict} on {t} in timing run {q + 1}" for (n, t, q), o in sorted(again.items())
               if o.verdict != "AC"]
     if failed:
@@ -325,7 +347,7 @@ def _slow_enough(pkg, staging, slow, lim, margin, runner, work, checker, log, or
     cap = time_limit.WIDE * margin
     cases = [(n, t, r) for n, t in slow.items() for r in range(1, time_limit.READINGS + 1)]
     res = _readings(pkg, staging, cases, cap, lim.memory_mib, runner, work, checker,
-                    _progress(tag, order, log, f", a reading at {cap:g} s"))
+                    _Progress(tag, order, log, f", a reading at {cap:g} s"))
     out = {}
     for n, t in slow.items():
         times = [res[(n, t.name, r)].time_s for r in range(1, time_limit.READINGS + 1)]
@@ -367,7 +389,7 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
             checker = package_reader.make_checker(pkg, work)
         except package_reader.JudgeError as e:
             raise PackageError(f"{tag}: {e}") from None
-        say = _progress(tag, order, log)
+        say = _Progress(tag, order, log)
         results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner, work, checker, say)
         _accepted_failures(tag, lim, results, test_list)
         mult, limit, margin = _time_limit(pkg, staging, meant, results, test_list, lim, runner, work, checker,
