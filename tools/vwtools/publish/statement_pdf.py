@@ -24,8 +24,8 @@ from .. import files
 # 1980-01-01, the date the zips' entries carry.
 DEFAULT_EPOCH = "315532800"
 TIMEOUT_S = 120
-# The samples are read verbatim from their files, so no character of a test
-# needs escaping.
+# suppressoptionalinfo 15 leaves out the TeX banner, the folder's file name
+# and the page info of included PDFs.
 PREAMBLE = r"""\documentclass[11pt]{article}
 \usepackage[a4paper,margin=2.2cm]{geometry}
 \usepackage{graphicx}
@@ -40,6 +40,8 @@ PREAMBLE = r"""\documentclass[11pt]{article}
 \newcommand{\problemname}[1]{{\centering\LARGE\bfseries #1\par}\bigskip}
 \begin{document}
 """
+# The samples are read verbatim from their files, so no character of a test
+# needs escaping.
 SAMPLE = r"""
 \subsection*{Sample %(n)d}
 \begin{minipage}[t]{0.48\textwidth}
