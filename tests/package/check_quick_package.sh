@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the quick test set, writes both problem packages from it, checks
-# their file rules and zips, and has judge read each package: build its
+# their file rules and zips (DOMjudge's import rules too, and the statement
+# PDF rendered again to the same bytes), and has judge read each package: build its
 # validators, validate every input and judge every submission (the table
 # and --report too).  Then two
 # broken copies that judge must reject: an accepted submission filed
@@ -19,8 +20,19 @@ rm -rf "$work" && mkdir -p "$work"
   2> "$work/write.log" || { cat "$work/write.log"; exit 1; }
 pk=$work/packages
 "$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
-"$bin/judge" -j 4 "$pk/versionwalks"
-"$bin/judge" -j 4 --report "$work/tworings.md" "$pk/tworings" > "$work/tworings.out"
+# The zips as DOMjudge's import reads them, and the progress of the judging.
+python3 "$(dirname "$0")/check_domjudge.py" "$work/write.log" "$pk/versionwalks.zip" "$pk/tworings.zip"
+grep -Eq '^make-tests: tworings: submission [0-9]+ of [0-9]+ \(shuffle_split.cpp\), sample/01: AC \(' "$work/write.log" ||
+  { echo "no progress lines while judging:"; head -40 "$work/write.log"; exit 1; }
+# The statement's PDF is the same bytes when rendered again.
+if command -v lualatex > /dev/null; then
+  rm -rf "$work/again" && cp -a "$pk/tworings" "$work/again" && rm "$work/again/problem_statement/problem.pdf"
+  PYTHONPATH=$bin python3 -c 'import sys; from vwtools.publish import statement_pdf
+sys.exit(statement_pdf.render(sys.argv[1]))' "$work/again"
+  cmp "$pk/tworings/problem_statement/problem.pdf" "$work/again/problem_statement/problem.pdf"
+fi
+"$bin/judge" -j "$(nproc)" "$pk/versionwalks"
+"$bin/judge" -j "$(nproc)" --report "$work/tworings.md" "$pk/tworings" > "$work/tworings.out"
 # The per-test table (samples first) and the summary, on the terminal and in
 # the report.
 grep -Eq '^sample/01 +AC ' "$work/tworings.out" || { echo "no per-test table:"; cat "$work/tworings.out"; exit 1; }
@@ -50,7 +62,7 @@ cmp "$pk/versionwalks/data/sample/02.in" "$(dirname "$0")/../../samples/forks.in
 # Expects judge to reject the package $1 with a message holding $2.
 rejects() {
   local out
-  if out=$("$bin/judge" -j 4 "$1" 2>/dev/null); then
+  if out=$("$bin/judge" -j "$(nproc)" "$1" 2>/dev/null); then
     echo "judge accepts $1, which should fail: $2"; exit 1
   fi
   grep -qF -- "$2" <<< "$out" || { echo "judge's report on $1 lacks '$2':"; echo "$out"; exit 1; }

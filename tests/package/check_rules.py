@@ -3,7 +3,8 @@
 rule of the format: the valid one passes, every broken one fails with a
 message naming what is wrong.  Also: the zip of a package is the same bytes
 when made twice and check-package --zip sees a zip that differs from its
-directory.
+directory or keeps the files under a folder; a folder without problem.yaml
+is refused at once; the time limit derived from the readings.
 
 usage: check_rules.py BIN_DIR WORK_DIR
 """
@@ -11,12 +12,13 @@ import os
 import shutil
 import subprocess
 import sys
+import zipfile
 
 bin_dir, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, bin_dir)
 from vwtools import problem_yaml  # noqa: E402
 from vwtools.judge import package_reader  # noqa: E402
-from vwtools.publish import package  # noqa: E402
+from vwtools.publish import package, time_limit  # noqa: E402
 
 FILES = {
     # Written by hand, as YAML allows: a comment, a flow map over two lines.
@@ -32,6 +34,7 @@ FILES = {
     "data/secret/01.desc": "the sample\n",
     "submissions/accepted/add.cpp": "#include <cstdio>\nint main(){int a,b;std::scanf(\"%d%d\",&a,&b);"
                                     "std::printf(\"%d\\n\",a+b);}\n",
+    ".timelimit": "2\n",
     "input_validators/in/build": "#!/bin/sh\ntrue\n",
     "input_validators/in/run": "#!/bin/sh\nexit 42\n",
 }
@@ -99,7 +102,6 @@ CASES = [
     ("a sample copied into secret", add("data/secret/02.in", b"1 2\n"), "the same input as data/sample/01.in"),
     ("stray file in data", add("data/secret/01.txt", b"x\n"), "not a test-case file"),
     ("data group other than sample and secret", add("data/extra/01.in", b"1\n"), "only sample/ and secret/"),
-    ("no problem.yaml", remove("problem.yaml"), "problem.yaml: missing"),
     ("no secret data", remove("data/secret"), "data/secret: missing"),
     ("no accepted submission", remove("submissions/accepted/add.cpp"), "no accepted submission"),
     ("no input validator", remove("input_validators/in"), "no validator"),
@@ -126,6 +128,9 @@ CASES = [
     ("custom without output validator", edit("problem.yaml", b"validation: default", b"validation: custom"),
      "output_validators"),
     ("not YAML", edit("problem.yaml", b"name: Tiny", b"name: [Tiny"), "problem.yaml: line"),
+    (".timelimit not a number", edit(".timelimit", b"2", b"2 s"), ".timelimit: not a number"),
+    (".timelimit of zero", edit(".timelimit", b"2", b"0"), ".timelimit: not a number"),
+    (".timelimit below the root", add("data/.timelimit", b"2\n"), "file-name rule"),
     ("link out of the package", link("data/secret/02.in", "/etc/hostname"), "out of the package"),
 ]
 
@@ -156,6 +161,33 @@ if got != package_reader.Reading(memory_mib=1024, multiplier=2.0, margin=2.0) or
 if package_reader.reading(good, {}) != package_reader.Reading(1024, 5.0, 2.0):
     failures.append(f"defaults for a problem.yaml without limits: {package_reader.reading(good, {})}")
 
+# A folder without problem.yaml is refused before its tree is read: one
+# usage line, none of the broken rules of its files.
+root = make(os.path.join(work, "broken", "tiny"))
+remove("problem.yaml")(root)
+add("data/secret/0 2.in", b"1\r\n")(root)
+r = check_package(root)
+if r.returncode != 2 or "no problem.yaml" not in r.stderr or r.stdout or "0 2.in" in r.stderr:
+    failures.append(f"a folder without problem.yaml: exit {r.returncode}, wanted 2 and one line; got "
+                    f"{(r.stdout + r.stderr).strip()!r}")
+
+# The package's time limit from the median of the readings: the multiplier
+# rounded down to a tenth within 1 to 10, the limit multiplier times figure
+# rounded up (at least 1 s).  (stated s, readings s, multiplier, limit s)
+for stated, maxima, mult, lim in [(8.0, [2.6, 2.5, 9.0], 3.0, 8.0), (8.0, [2.9, 2.7, 2.8], 2.8, 8.0),
+                                  (8.0, [0.01, 0.12, 0.02], 10.0, 1.0), (3.0, [0.31, 0.25, 0.3], 10.0, 3.0),
+                                  (3.0, [4.0, 4.2, 3.9], 1.0, 4.0), (8.0, [0.0, 0.0, 0.0], 10.0, 1.0)]:
+    fig = time_limit.figure(maxima)[0]
+    got = time_limit.multiplier(stated, fig)
+    reading = package_reader.Reading(1024, got, 2.0)
+    if (got, reading.limit(fig)) != (mult, lim):
+        failures.append(f"time limit of {maxima} s against {stated} s: multiplier {got}, limit "
+                        f"{reading.limit(fig)}; wanted {mult}, {lim}")
+# Too slow only if every reading ran out twice the margin.
+for readings, slow in [([4.0, 4.0, 4.0], True), ([4.0, 3.2, 4.0], False), ([], False)]:
+    if time_limit.too_slow(readings, 2.0) != slow:
+        failures.append(f"too slow at margin 2 s with readings {readings}: not {slow}")
+
 bad_name = make(os.path.join(work, "named", "Tiny_1"))
 r = check_package(bad_name)
 if r.returncode != 1 or "lower-case letters" not in r.stdout:
@@ -175,7 +207,18 @@ r = check_package(good, "--zip", z1)
 if r.returncode != 1 or "differs" not in r.stdout:
     failures.append(f"a zip that differs from its directory passes: {r.stdout.strip()!r}")
 
+# The zip of the old layout, the files under a folder of the package's
+# name, is refused: DOMjudge and Kattis read problem.yaml at the root.
+nested = os.path.join(work, "nested", "tiny.zip")
+os.makedirs(os.path.dirname(nested), exist_ok=True)
+with zipfile.ZipFile(nested, "w") as z:
+    for rel in FILES:
+        z.writestr("tiny/" + rel, open(os.path.join(good, rel), "rb").read())
+r = check_package(good, "--zip", nested)
+if r.returncode != 1 or "belong at the root" not in r.stdout:
+    failures.append(f"a zip with the files under tiny/ passes: {r.stdout.strip()!r}")
+
 for f in failures:
     print("FAIL:", f)
-print(f"check-package: {len(CASES) + 6} cases, {len(failures)} failed")
+print(f"check-package: {len(CASES)} broken copies and the other checks, {len(failures)} failed")
 sys.exit(1 if failures else 0)

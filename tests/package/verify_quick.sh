@@ -25,7 +25,7 @@ rm -rf "$work/run" && mkdir -p "$work/run"
 status=0
 for pkg in versionwalks tworings; do
   log=$work/run/$pkg.log
-  "$vp" -j 4 "$work/run/packages/$pkg" > "$log" 2>&1 || true
+  "$vp" -j "$(nproc)" "$work/run/packages/$pkg" > "$log" 2>&1 || true
   if grep -qx "$pkg tested: 0 errors, 0 warnings" "$log"; then
     echo "verifyproblem $pkg: 0 errors, 0 warnings"
   else

@@ -172,6 +172,8 @@ def compile_submission(src, work):
     if not os.path.isfile(src) or not name.endswith((".cpp", ".cc", ".cxx")):
         raise JudgeError(f"{src}: only single-file C++ submissions are judged here")
     exe = os.path.join(work, _exe_name(src))
+    if os.path.isfile(exe):  # compiled by an earlier judging in the same folder
+        return exe
     try:
         compile_cpp("g++", [src], exe)
     except CompileError as e:
@@ -209,20 +211,36 @@ def run_limits(seconds, mib):
     return RunLimits(seconds, mib, True, stack_mib=mib)
 
 
-def judge_submissions(pkg, sources, seconds, mib, work, checker, bin_dir, jobs=4):
+def judge_submissions(pkg, sources, seconds, mib, work, checker, bin_dir, jobs=4, progress=None):
     """{source: {test name: Outcome}} of each submission on every test of the
     package, run under run_limits(seconds, mib)."""
-    limits = run_limits(seconds, mib)
-    cases = [(s, t) for s in sources for t in tests(pkg)]
+    cases = [(s, t, 0) for s in sources for t in tests(pkg)]
     results = {s: {} for s in sources}
+    for (s, name, _), o in judge_cases(cases, seconds, mib, work, checker, bin_dir, jobs, progress).items():
+        results[s][name] = o
+    return results
+
+
+def judge_cases(cases, seconds, mib, work, checker, bin_dir, jobs=4, progress=None):
+    """{(source, test name, reading): Outcome} of the cases (source, test,
+    reading), each run under run_limits(seconds, mib) in a folder of its
+    own; progress(source, test, outcome), when given, hears of each run as
+    it ends."""
+    limits = run_limits(seconds, mib)
+    sources = sorted({s for s, _, _ in cases})
+
+    def one(case):
+        s, t, n = case
+        o = judge_one(bin_dir, [exes[s]], t, limits,
+                      os.path.join(work, "runs", _exe_name(s), t.name.replace("/", "-") + (f"-{n}" if n else "")),
+                      checker)
+        if progress:
+            progress(s, t, o)
+        return o
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         exes = dict(zip(sources, pool.map(lambda s: compile_submission(s, work), sources)))
-        runs = pool.map(lambda c: judge_one(bin_dir, [exes[c[0]]], c[1], limits,
-                                            os.path.join(work, "runs", _exe_name(c[0]),
-                                                         c[1].name.replace("/", "-")), checker), cases)
-        for (s, t), o in zip(cases, runs):
-            results[s][t.name] = o
-    return results
+        return {(s, t.name, n): o for (s, t, n), o in zip(cases, pool.map(one, cases))}
 
 
 def at_limit(outcomes, seconds):

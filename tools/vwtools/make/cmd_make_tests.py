@@ -14,8 +14,14 @@ byte for byte (sha256sum -c SHA256SUMS).
 
 With --package PKG it also writes the set as two problem packages of the
 open format (legacy-icpc), PKG/versionwalks/ and PKG/tworings/ with a .zip
-of each, from the programs' bundles and the validator sources of the build
-tree, with every submission judged into the folder of its verdict.
+of each (the files at its root, as DOMjudge and Kattis import it), from the
+programs' bundles and the validator sources of the build tree, with every
+submission judged into the folder of its verdict; one line on standard
+error for each run ("submission N of M (file), test: verdict (time)").  The
+time limit (.timelimit, and time_multiplier in problem.yaml) comes from the
+median of three timings of the accepted submissions; the statement's
+problem.pdf is rendered by lualatex, and where lualatex is missing one line
+says so and the packages are written without it.
 
 DIR/script.txt is the generation script: one line per test that gen made,
 `gen FAMILY SEED N Q > NN` ("-" for a size gen picks), from which a system
@@ -65,8 +71,9 @@ def arguments():
                    "list's folder; blank lines and lines starting with # are skipped)")
     p.add_argument("--add-split", metavar="FILE", nargs="+", action="extend", default=[],
                    help="the setter's own shuffle_split tests, after the generated ones")
-    p.add_argument("--jobs", metavar="N", type=cli.count(1), default=os.cpu_count() or 4,
-                   help="tests made at once (default: the number of processors)")
+    p.add_argument("--jobs", metavar="N", type=cli.count(1), default=len(os.sched_getaffinity(0)),
+                   help="tests made (and, with --package, runs judged) at once (default: the number "
+                   "of processors this process may run on)")
     p.add_argument("--package", metavar="PKG",
                    help="also write the set as problem packages into PKG (needs the build's "
                    "bundles/ and validators/ beside --bin)")

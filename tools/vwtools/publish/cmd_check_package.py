@@ -11,7 +11,8 @@ the keys and values of problem.yaml, executable build/run scripts, test files
 in pairs, submissions only in verdict folders.  Builds and runs nothing.
 
 exit status: 0 every package keeps the rules, 1 some rule is broken (each
-broken rule on its own line), 2 usage error.
+broken rule on its own line), 2 usage error (a folder without problem.yaml
+among them: nothing is checked).
 
 example:
   check-package packages/versionwalks --zip packages/versionwalks.zip
@@ -25,12 +26,16 @@ def main():
                     "legacy-icpc problem package format.")
     ap.add_argument("package", nargs="+", help="a package directory")
     ap.add_argument("--zip", action="append", default=[], metavar="ZIP",
-                    help="also check that ZIP holds exactly the directory of the same base "
-                         "name among the packages (may be given more than once)")
+                    help="also check that ZIP holds exactly the files of the package directory "
+                         "of the same base name, at its root (may be given more than once)")
     args = ap.parse_args()
     for p in args.package:
         if not os.path.isdir(p):
             ap.error(f"{p} is not a directory")
+        # Before any walk of the tree: a folder that is not a package may be large.
+        if not os.path.isfile(os.path.join(p, "problem.yaml")):
+            ap.error(f"{p} holds no problem.yaml, so it is no problem package; give a package's folder "
+                     "(nothing was checked)")
     by_name = {os.path.basename(os.path.normpath(p)): p for p in args.package}
     for z in args.zip:
         if not os.path.isfile(z):

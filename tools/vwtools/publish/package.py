@@ -8,7 +8,10 @@ versionwalks/ (the query task) and tworings/ (shuffle_split's task), each
 with a .zip of it beside; make-tests --package DIR calls it:
 
   problem.yaml          name, uuid, source, license, limits, validation
-  problem_statement/    problem.en.tex (and the samples' version trees)
+  .timelimit            the time limit in seconds, for DOMjudge
+  problem_statement/    problem.en.tex (and the samples' version trees), and
+                        problem.pdf rendered from it where LuaLaTeX is at
+                        hand (DOMjudge shows only a ready statement)
   data/sample/          the statement's samples; data/secret/ every other
                         test, with a .desc saying how it was made and what it
                         aims at (a sample is not repeated there)
@@ -23,12 +26,14 @@ comparison built in.  Two rings has many right answers for one input, so it
 uses check with its mode as validator_flags.
 
 Every file is written with LF line ends and no byte-order mark; the zip is
-deterministic (sorted entries, fixed times and modes).  Limits come from
-limits.py; time_multiplier is the stated time limit over the slowest
-accepted submission's time (at most 10), so that a judge that derives its
-limit from its own runs of the accepted submissions lands near the stated
-limit.  The uuid is derived from the package's name, so a rebuild writes
-the same bytes.
+deterministic (sorted entries, fixed times and modes) and holds the
+package's files at its root, as DOMjudge and Kattis import it.  Limits come
+from limits.py; time_multiplier and .timelimit come from one figure of the
+accepted submissions' times, the median of several runs (time_limit.py),
+so that a judge that derives its limit from its own runs of the accepted
+submissions lands on the limit .timelimit states.  The uuid is derived
+from the package's name, so a rebuild writes the same bytes (the PDF too,
+statement_pdf.py).
 """
 
 import os
@@ -36,6 +41,7 @@ import re
 import shutil
 import stat
 import tempfile
+import threading
 import uuid
 import zipfile
 
@@ -43,7 +49,7 @@ from .. import files, problem_yaml
 from ..cli import FOUND, USAGE, ToolError
 from ..judge import limits, package_reader
 from ..proc import QUERY_PROGRAMS, run
-from . import statements, version_tree
+from . import statement_pdf, statements, time_limit, version_tree
 
 QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
 FORMAT_VERSION = "legacy"
@@ -87,6 +93,14 @@ TARGETS = {
     "block-counts": "one component's count inside one block of 8000 over its whole range: a "
                     "block counter too narrow, k carried across the block's edges",
 }
+
+# Runs again, one at a time, of a case the wall-clock guard stopped early
+# (a busy machine).
+WALL_RETRIES = 2
+# The package's time limit in seconds, where DOMjudge reads it.
+TIME_LIMIT_FILE = ".timelimit"
+NO_PDF = ("no lualatex: the packages get no problem_statement/problem.pdf, so DOMjudge shows teams no "
+          "statement (Debian: texlive-luatex texlive-latex-recommended lmodern)")
 
 _NOTE = re.compile(r"^(.*?)(?: \((.*)\))?$")
 
@@ -231,16 +245,59 @@ def _fresh(pkg):
         raise PackageError(f"cannot make {pkg} anew: {e.strerror}") from None
 
 
-def _judge(pkg, staging, names, seconds, mib, runner, work, checker):
-    """{name: {test: Outcome}} of the named files of staging, run as the
-    package reader runs them."""
+class _Progress:
+    """progress(source, test, outcome) for judging: one line per run ended,
+    "submission N of M (name), test: verdict (time)"; .log the log itself."""
+
+    def __init__(self, tag, order, log, what=""):
+        self.tag, self.order, self.log, self.what = tag, order, log, what
+        self.lock = threading.Lock()
+
+    def __call__(self, src, test, o):
+        name = os.path.basename(src)
+        with self.lock:
+            self.log(f"{self.tag}: submission {self.order.index(name) + 1} of {len(self.order)} ({name}), "
+                     f"{test.name}: {o.verdict} ({o.time_s:.2f} s){self.what}")
+
+
+def _judge(pkg, staging, names, seconds, mib, runner, work, checker, progress):
+    """{name: {test: Outcome}} of the named files of staging on every test,
+    run as the package reader runs them."""
+    res = _readings(pkg, staging, [(n, t, 0) for n in names for t in package_reader.tests(pkg)], seconds, mib,
+                    runner, work, checker, progress)
+    out = {n: {} for n in names}
+    for (n, t, _), o in res.items():
+        out[n][t] = o
+    return out
+
+
+def _stopped_by_clock(o, seconds):
+    """A run the wall-clock guard ended before it used its processor time:
+    the machine was too busy to tell how fast the program is."""
+    return o.verdict == "TLE" and "wall-clock" in o.detail and o.time_s < seconds
+
+
+def _readings(pkg, staging, cases, seconds, mib, runner, work, checker, progress):
+    """{(name, test name, reading): Outcome} of cases (name, test, reading).
+    A run that the wall-clock guard stopped early is run again, alone (up
+    to WALL_RETRIES times), before it counts."""
     bin_dir, jobs = runner
-    srcs = [os.path.join(staging, n) for n in names]
-    try:
-        res = package_reader.judge_submissions(pkg, srcs, seconds, mib, work, checker, bin_dir, jobs)
-    except package_reader.JudgeError as e:
-        raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
-    return {os.path.basename(s): r for s, r in res.items()}
+    by_name = {t.name: t for _, t, _ in cases}
+    res = {}
+    for attempt in range(WALL_RETRIES + 1):
+        try:
+            got = package_reader.judge_cases([(os.path.join(staging, n), t, r) for n, t, r in cases], seconds,
+                                             mib, work, checker, bin_dir, jobs if attempt == 0 else 1, progress)
+        except package_reader.JudgeError as e:
+            raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
+        res.update({(os.path.basename(s), t, r): o for (s, t, r), o in got.items()})
+        cases = [(n, by_name[t], r) for (n, t, r), o in sorted(res.items()) if _stopped_by_clock(o, seconds)]
+        if not cases:
+            break
+        progress.log(f"{os.path.basename(pkg)}: stopped by the wall-clock guard before their processor time ran "
+                     f"out{'' if attempt < WALL_RETRIES else ' again; taken as they are'}: "
+                     + ", ".join(f"{n} on {t.name}" for n, t, _ in cases))
+    return res
 
 
 def _first_failure(test_list, outcomes):
@@ -248,22 +305,74 @@ def _first_failure(test_list, outcomes):
     return f"{outcomes[t.name].verdict} on {t.name}" if t else "AC"
 
 
+def _accepted_failures(tag, lim, results, test_list):
+    failed = [f"{n}: {_first_failure(test_list, o)}" for n, o in sorted(results.items())
+              if package_reader.verdict(test_list, o) != "AC"]
+    if failed:
+        raise PackageError(f"{tag}: accepted submissions fail under the package's limits ({lim.time_s:g} s, "
+                           f"{lim.memory_mib} MiB of address space and stack): {'; '.join(failed)}", FOUND)
+
+
+def _time_limit(pkg, staging, meant, results, test_list, lim, runner, work, checker, log, order):
+    """The package's (multiplier, limit, margin) from READINGS timings of the
+    accepted submissions (the first in results, the others of their slowest
+    tests here), as time_limit.py derives them."""
+    tag = os.path.basename(pkg)
+    by_name = {t.name: t for t in test_list}
+    cases = [(n, by_name[t], r) for r in range(1, time_limit.READINGS) for n in meant
+             for t in time_limit.rerun_tests(results[n])]
+    again = _readings(pkg, staging, cases, lim.time_s, lim.memory_mib, runner, work, checker,
+                      _Progress(tag, order, log, ", a timing rerun"))
+    failed = [f"{n}: {o.verdict} on {t} in timing run {q + 1}" for (n, t, q), o in sorted(again.items())
+              if o.verdict != "AC"]
+    if failed:
+        raise PackageError(f"{tag}: accepted submissions fail under the package's limits ({lim.time_s:g} s, "
+                           f"{lim.memory_mib} MiB) when run again: {'; '.join(failed)}", FOUND)
+    maxima = [max(package_reader.slowest(o) for o in results.values())]
+    maxima += [max(o.time_s for (_, _, q), o in again.items() if q == r) for r in range(1, time_limit.READINGS)]
+    fig, low, high = time_limit.figure(maxima)
+    mult = time_limit.multiplier(lim.time_s, fig)
+    reading = package_reader.Reading(lim.memory_mib, mult, package_reader.DEFAULT_MARGIN)
+    limit = reading.limit(fig)
+    log(f"{tag}: slowest accepted test in {len(maxima)} runs: {', '.join(f'{m:.2f}' for m in maxima)} s, "
+        f"median {fig:.2f} s (spread {high - low:.2f} s); time_multiplier {mult:.1f}, so the time limit is "
+        f"{limit:g} s (.timelimit) and the margin {limit * reading.margin:g} s (stated {lim.time_s:g} s)")
+    return mult, limit, limit * reading.margin
+
+
+def _slow_enough(pkg, staging, slow, lim, margin, runner, work, checker, log, order):
+    """{name: reason} of the too-slow candidates slow ({name: first failing
+    test}) that do not run out WIDE times the margin on every reading."""
+    tag = os.path.basename(pkg)
+    cap = time_limit.WIDE * margin
+    cases = [(n, t, r) for n, t in slow.items() for r in range(1, time_limit.READINGS + 1)]
+    res = _readings(pkg, staging, cases, cap, lim.memory_mib, runner, work, checker,
+                    _Progress(tag, order, log, f", a reading at {cap:g} s"))
+    out = {}
+    for n, t in slow.items():
+        times = [res[(n, t.name, r)].time_s for r in range(1, time_limit.READINGS + 1)]
+        if not time_limit.too_slow(times, margin):
+            out[n] = (f"TLE on {t.name}, but not slow by {time_limit.WIDE:g} x the margin on every reading "
+                      f"({', '.join(f'{x:.2f}' for x in times)} s against {cap:g} s)")
+    return out
+
+
 def _submit(pkg, candidates, lim, log, runner, set_samples):
     """Judges each candidate (file name, source, expected verdict or None)
     on the package's data as a judge reading the package does, and files it
     under the folder of its verdict.  The ones meant to pass run first,
     under the stated limits (memory as address space); one that fails is an
-    error of the package.  Their slowest time gives time_multiplier (the
-    stated limit over it, at most 10) and with it the limit and the margin a
-    judge derives, under which the others run.  A wrong solution goes in
-    only with one verdict under every reading (at the limit, at the margin,
-    at its first failing test and over all tests); one that the tests do
-    not catch, whose verdict moves, or that gets another verdict than the
-    one it is made to get (a too-slow one that runs out of memory first),
-    is left out with a message.  Returns
-    the multiplier and, for each test of the set (data/secret, and the
-    samples named in set_samples) that catches a wrong solution, the
-    solutions it catches with their verdicts there."""
+    error of the package.  Their timings give time_multiplier and the time
+    limit (time_limit.py), and with it the margin under which the others
+    run.  A wrong solution goes in only with one verdict under every reading
+    (at the limit, at the margin, at its first failing test and over all
+    tests), a too-slow one only if it is too slow by a wide factor on every
+    run of its first failing test; one that the tests do not catch, whose
+    verdict moves, or that gets another verdict than the one it is made to
+    get (a too-slow one that runs out of memory first), is left out with a
+    message.  Returns the multiplier, the time limit and, for each test of
+    the set (data/secret, and the samples named in set_samples) that catches
+    a wrong solution, the solutions it catches with their verdicts there."""
     tag = os.path.basename(pkg)
     staging = os.path.join(pkg, "submissions", "candidates")
     os.makedirs(staging)
@@ -272,30 +381,30 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
         _copy(src, os.path.join(staging, name))
         expected[name] = want
     meant = sorted(n for n, w in expected.items() if w in (None, "AC"))
+    order = meant + sorted(set(expected) - set(meant))
     test_list = package_reader.tests(pkg)
+    left_out = {}
     with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
         try:
             checker = package_reader.make_checker(pkg, work)
         except package_reader.JudgeError as e:
             raise PackageError(f"{tag}: {e}") from None
-        results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner, work, checker)
-        failed = [f"{n}: {_first_failure(test_list, o)}" for n, o in sorted(results.items())
-                  if package_reader.verdict(test_list, o) != "AC"]
-        if failed:
-            raise PackageError(f"{tag}: accepted submissions fail under the package's limits ({lim.time_s:g} s, "
-                               f"{lim.memory_mib} MiB of address space and stack): {'; '.join(failed)}", FOUND)
-        slowest = max(package_reader.slowest(o) for o in results.values())
-        # Fast tests (a quick set, the split task) would give a huge multiplier,
-        # and with it a derived limit that follows the noise of tiny times; 10
-        # is twice the format's default.
-        mult = round(min(10.0, max(1.0, lim.time_s / max(slowest, 0.01))), 1)
-        reading = package_reader.Reading(lim.memory_mib, mult, package_reader.DEFAULT_MARGIN)
-        limit = reading.limit(slowest)
-        margin = limit * reading.margin
-        log(f"{tag}: slowest accepted test {slowest:.2f} s; time_multiplier {mult:.1f}, so a judge's "
-            f"limit is {limit:g} s, its margin {margin:g} s (stated {lim.time_s:g} s)")
-        results.update(_judge(pkg, staging, sorted(set(expected) - set(meant)), margin, lim.memory_mib,
-                              runner, work, checker))
+        say = _Progress(tag, order, log)
+        results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner, work, checker, say)
+        _accepted_failures(tag, lim, results, test_list)
+        mult, limit, margin = _time_limit(pkg, staging, meant, results, test_list, lim, runner, work, checker,
+                                          log, order)
+        results.update(_judge(pkg, staging, order[len(meant):], margin, lim.memory_mib, runner, work, checker,
+                              say))
+        slow = {}
+        for name in order[len(meant):]:
+            low = package_reader.at_limit(results[name], limit)
+            verdict = package_reader.verdict(test_list, low)
+            first = next((t for t in test_list if low[t.name].verdict != "AC"), None)
+            if verdict == "TLE" == expected[name] and results[name][first.name].verdict == "TLE":
+                slow[name] = first
+        if slow:
+            left_out = _slow_enough(pkg, staging, slow, lim, margin, runner, work, checker, log, order)
     caught = {}
     for name, outcomes in sorted(results.items()):
         want = expected[name]
@@ -313,6 +422,8 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
             elif verdict != want:
                 why = (f"{first}, though it is made to get {want} (a too-slow one that runs out of memory "
                        "first, or a fault other than meant)")
+            else:
+                why = left_out.get(name)
             if why:
                 log(f"{tag}: {name}: {why}; left out")
                 os.unlink(os.path.join(staging, name))
@@ -326,11 +437,12 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
         os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
         log(f"{tag}: {name}: {verdict} -> submissions/{folder}/")
     os.rmdir(staging)
-    return mult, caught
+    return mult, limit, caught
 
 
 def zip_package(pkg):
-    """Writes pkg.zip beside the directory: sorted entries, fixed times."""
+    """Writes pkg.zip beside the directory, the package's files at its root
+(as judging systems import it): sorted entries, fixed times."""
     base = os.path.basename(os.path.normpath(pkg))
     path = os.path.join(os.path.dirname(os.path.normpath(pkg)), base + ".zip")
     paths = []
@@ -340,7 +452,7 @@ def zip_package(pkg):
         with zipfile.ZipFile(path, "w") as z:
             for full in sorted(paths, key=lambda f: os.path.relpath(f, pkg).replace(os.sep, "/")):
                 rel = os.path.relpath(full, pkg).replace(os.sep, "/")
-                info = zipfile.ZipInfo(f"{base}/{rel}", date_time=(1980, 1, 1, 0, 0, 0))
+                info = zipfile.ZipInfo(rel, date_time=(1980, 1, 1, 0, 0, 0))
                 info.compress_type = zipfile.ZIP_DEFLATED
                 info.create_system = 3
                 mode = 0o755 if os.stat(full).st_mode & stat.S_IXUSR else 0o644
@@ -405,6 +517,8 @@ def write(test_dir, rows, out, bin_dir, bundles, validators, samples_dir, wrong_
     package directories and, for each test of test_dir (by its name there)
     that catches a wrong solution, those it catches."""
     wrong = check_inputs(out, bin_dir, bundles, validators, wrong_dir)
+    if statement_pdf.renderer() is None:
+        log(f"{NO_PDF}; the verifier and Kattis render problem.en.tex themselves")
     query, split = (_query_package(os.path.join(out, QUERY_NAME), test_dir, _rows(rows, "query"), bundles,
                            validators, [w for w in wrong if w[2] == "query"], log, (bin_dir, jobs),
                            samples_dir),
@@ -419,12 +533,17 @@ def write(test_dir, rows, out, bin_dir, bundles, validators, samples_dir, wrong_
 
 
 def _finish(pkg, title, lim, validation, flags, cands, log, runner, set_samples):
-    """problem.yaml and the judged submissions; problem.yaml is written
-    before judging with a provisional multiplier and again once the
-    accepted times are known."""
+    """The statement's PDF, problem.yaml, the judged submissions and
+.timelimit; problem.yaml is written before judging with a provisional
+    multiplier and again once the accepted times are known."""
+    if statement_pdf.renderer():
+        why = statement_pdf.render(pkg)
+        if why:
+            raise PackageError(f"{os.path.basename(pkg)}: problem_statement/problem.pdf: {why}")
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
-    mult, caught = _submit(pkg, cands, lim, log, runner, set_samples)
+    mult, limit, caught = _submit(pkg, cands, lim, log, runner, set_samples)
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
+    _write(os.path.join(pkg, TIME_LIMIT_FILE), f"{limit:g}\n")
     return pkg, caught
 
 

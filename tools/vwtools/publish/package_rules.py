@@ -7,7 +7,8 @@ no input given twice, the required parts (problem.yaml, a statement, secret data
 accepted submission, an input validator), the keys and values of
 problem.yaml, the build and run scripts of directory validators
 (executable), and symbolic links (none leaving the package).
-check_zip(zip, dir) compares an archive with the directory it was made of.
+check_zip(zip, dir) compares an archive with the directory it was made of
+(its files at the archive's root).
 It reads only the files; building and running is the package reader's work.
 """
 
@@ -31,6 +32,9 @@ KEYS = ("problem_format_version", "name", "uuid", "author", "source", "source_ur
 LIMIT_KEYS = {"time_multiplier": float, "time_safety_margin": float, "memory": int, "output": int,
               "code": int, "compilation_time": int, "compilation_memory": int,
               "validation_time": int, "validation_memory": int, "validation_output": int}
+# DOMjudge's time limit file, the one name beside .gitignore that may start
+# with a dot, at the package's root only.
+TIME_LIMIT_FILE = ".timelimit"
 TEST_NOTES = (".ans", ".desc", ".hint", ".png", ".jpg", ".jpeg", ".svg")
 
 
@@ -120,6 +124,16 @@ def _check_yaml(root, problems):
     return meta
 
 
+def _time_limit_problems(data):
+    """A .timelimit holds one number of seconds above 0 (DOMjudge refuses
+    the package otherwise)."""
+    try:
+        ok = 0 < float(data.decode("ascii").strip()) < 1e6
+    except (UnicodeDecodeError, ValueError):
+        ok = False
+    return [] if ok else [f"{TIME_LIMIT_FILE}: not a number of seconds above 0: {data[:40]!r}"]
+
+
 def _check_programs(root, kind, problems):
     """The programs of input_validators/ or output_validators/."""
     d = os.path.join(root, kind)
@@ -147,7 +161,7 @@ def check(root):
     for rel in paths:
         full = os.path.join(root, rel)
         for part in rel.split("/"):
-            if not NAME.match(part):
+            if not NAME.match(part) and rel != TIME_LIMIT_FILE:
                 problems.append(f"{rel}: the name {part!r} breaks the file-name rule")
                 break
         if os.path.islink(full):
@@ -163,6 +177,9 @@ def check(root):
         if not os.path.exists(os.path.join(root, req)):
             problems.append(f"{req}: missing")
     meta = _check_yaml(root, problems) if os.path.isfile(os.path.join(root, "problem.yaml")) else None
+
+    if os.path.isfile(os.path.join(root, TIME_LIMIT_FILE)):
+        problems += _time_limit_problems(open(os.path.join(root, TIME_LIMIT_FILE), "rb").read())
 
     st = os.path.join(root, "problem_statement")
     if os.path.isdir(st):
@@ -223,7 +240,8 @@ def check(root):
 
 
 def check_zip(zip_path, root):
-    """How the archive differs from the package directory it should hold."""
+    """How the archive differs from the package directory it should hold,
+    the package's files at the archive's root."""
     problems = []
     base = os.path.basename(os.path.normpath(root))
     zbase, ext = os.path.splitext(os.path.basename(zip_path))
@@ -233,13 +251,13 @@ def check_zip(zip_path, root):
     with zipfile.ZipFile(zip_path) as z:
         names = {i.filename for i in z.infolist() if not i.is_dir()}
         for n in sorted(names):
-            if not n.startswith(base + "/"):
-                problems.append(f"{zip_path}: {n} is outside {base}/")
-            elif n[len(base) + 1:] not in files:
-                problems.append(f"{zip_path}: {n} is not in the directory")
-            elif z.read(n) != open(os.path.join(root, n[len(base) + 1:]), "rb").read():
+            if n not in files:
+                problems.append(f"{zip_path}: {n} is not in the directory"
+                                + (f" (the files belong at the root, not in {base}/)"
+                                   if n.startswith(base + "/") else ""))
+            elif z.read(n) != open(os.path.join(root, n), "rb").read():
                 problems.append(f"{zip_path}: {n} differs from the directory's file")
         for f in sorted(files):
-            if f"{base}/{f}" not in names:
-                problems.append(f"{zip_path}: {base}/{f} is missing")
+            if f not in names:
+                problems.append(f"{zip_path}: {f} is missing")
     return problems
