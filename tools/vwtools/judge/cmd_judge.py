@@ -164,13 +164,14 @@ class Solution:
             raise UsageError(f"{path}: no such program in {bin_dir}, executable or .cpp source")
         self.task = None
 
-    def compile(self, cxx, folder, timeout):
-        """Builds the executable in a folder of this solution's own."""
+    def compile(self, cxx, folder, timeout, bin_dir, hidden):
+        """Builds the executable in a folder of this solution's own, the
+        compiler in run-limited's box."""
         folder = os.path.join(folder, self.label)
         os.makedirs(folder)
         exe = os.path.join(folder, "solution")
         try:
-            compile_cpp(cxx, [self.command[0]], exe, timeout=timeout)
+            compile_cpp(cxx, [self.command[0]], exe, timeout=timeout, bin_dir=bin_dir, hidden=hidden)
         except CompileError as e:
             raise JudgeError(f"{self.path} does not compile: {e}") from e
         self.command = [exe]
@@ -269,7 +270,7 @@ def _main(here):
     if args.keep:
         try:
             lock = keep.hold(args.keep)
-        except keep.Busy as e:
+        except keep.Refused as e:
             parser.print_usage(sys.stderr)
             print(f"judge: {e}", file=sys.stderr)
             return 2
@@ -321,7 +322,8 @@ def judge_all(args, bin_dir, tests, solutions, work):
         print(f"judge: compiling {len(sources)} source(s)", file=sys.stderr)
         exes = os.path.join(work, "exe")
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            for f in [pool.submit(s.compile, args.cxx, exes, args.compile_timeout) for s in sources]:
+            hidden = [args.tests, bin_dir] + [args.keep] * bool(args.keep)
+            for f in [pool.submit(s.compile, args.cxx, exes, args.compile_timeout, bin_dir, hidden) for s in sources]:
                 f.result()
     jobs = []
     for s in solutions:
