@@ -275,7 +275,7 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
     test_list = package_reader.tests(pkg)
     with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
         try:
-            checker = package_reader.make_checker(pkg, work)
+            checker = package_reader.make_checker(pkg, work, runner[0])
         except package_reader.JudgeError as e:
             raise PackageError(f"{tag}: {e}") from None
         results = _judge(pkg, staging, meant, lim.time_s, lim.memory_mib, runner, work, checker)
