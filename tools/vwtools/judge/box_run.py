@@ -51,8 +51,11 @@ def run(bin_dir, argv, limits, folder, stdin_path=None, hidden=()):
     run-limited cannot run it, bounded.TimedOut when judge's guard ends it."""
     os.makedirs(folder, mode=0o700)
     out, err, result = (os.path.join(folder, n) for n in ("out", "err", "result"))
+    # Reached through folder alone (0700), so open to the run's own user,
+    # whoever run-limited runs an unboxed program as.
     work = os.path.join(folder, "work")
-    os.mkdir(work, 0o700)
+    os.mkdir(work)
+    os.chmod(work, 0o777)
     cmd = [os.path.join(bin_dir, "run-limited"), "--cpu", str(limits.seconds), "--wall", str(limits.seconds),
            "--as", str(limits.address_space_mib), "--fsize", str(limits.file_mib),
            "--scratch", str(limits.scratch_mib), "--processes", str(limits.processes)]
