@@ -25,6 +25,9 @@ import sys
 import tempfile
 import time
 
+import leftovers
+import ordinary_user
+
 SKIPPED = 77
 failures = []
 
@@ -177,14 +180,8 @@ def snapshot(folder):
 
 
 def left_running(marker, what):
-    time.sleep(0.2)
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            if marker.encode() in open(f"/proc/{pid}/cmdline", "rb").read():
-                fail(f"{what} is left running: pid {pid}")
-                os.kill(int(pid), 9)
-        except OSError:
-            pass
+    for pid in leftovers.left_running(marker):
+        fail(f"{what} is left running: pid {pid}")
 
 
 def run(bin_dir):
@@ -218,28 +215,12 @@ def run(bin_dir):
     return 0
 
 
-def boxed(bin_dir):
-    with tempfile.TemporaryDirectory() as d:
-        result = os.path.join(d, "result")
-        subprocess.run([os.path.join(bin_dir, "run-limited"), "--cpu", "1", result, "/bin/true"],
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            return open(result).read().split()[-1:] == ["yes"]
-        except OSError:
-            return False
-
-
 def as_user(bin_dir):
-    user = next((u for u in pwd.getpwall() if 1000 <= u.pw_uid < 60000), None)
-    if user is None:
-        print("SKIPPED: no ordinary user on this machine to run as (none with a uid from 1000)")
+    prefix, why = ordinary_user.become([os.path.join(bin_dir, "judge"), os.path.abspath(__file__)])
+    if prefix is None:
+        print(f"SKIPPED: {why}")
         return SKIPPED
-    become = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "--reset-env"]
-    needed = [os.path.join(bin_dir, "judge"), os.path.abspath(__file__)]
-    if subprocess.run(become + ["sh", "-c", 'test -x "$1" && test -r "$2"', "sh"] + needed).returncode != 0:
-        print(f"SKIPPED: {user.pw_name} cannot reach the build or the tests here ({', '.join(needed)})")
-        return SKIPPED
-    return subprocess.run(become + ["python3", os.path.abspath(__file__), bin_dir]).returncode
+    return subprocess.run(prefix + ["python3", os.path.abspath(__file__), bin_dir]).returncode
 
 
 def without_user_namespaces(bin_dir):
@@ -280,8 +261,8 @@ def without_user_namespaces(bin_dir):
     return p.wait()
 
 
-def unboxed_user(bin_dir):
-    """The uid run-limited runs an unboxed program as, or None where it boxes it."""
+def probe(bin_dir):
+    """(whether run-limited boxes a run here, the uid it runs the program as)."""
     with tempfile.TemporaryDirectory() as d:
         result = os.path.join(d, "result")
         r = subprocess.run([os.path.join(bin_dir, "run-limited"), "--cpu", "1", "--processes", "4", result, "/bin/sh",
@@ -290,7 +271,7 @@ def unboxed_user(bin_dir):
             boxed = open(result).read().split()[-1:] == ["yes"]
         except OSError:
             boxed = False
-        return None if boxed else r.stdout.strip()
+        return boxed, r.stdout.strip()
 
 
 def main():
@@ -302,13 +283,13 @@ def main():
     if "--without-user-namespaces" in sys.argv[1:]:
         return without_user_namespaces(bin_dir)
     if "--inside" in sys.argv[1:]:
-        uid = unboxed_user(bin_dir)
-        if uid is None or uid in ("", "0"):
-            print(f"SKIPPED: without user namespaces run-limited {'still boxes' if uid is None else 'runs as root'} "
+        boxed, uid = probe(bin_dir)
+        if boxed or uid in ("", "0"):
+            print(f"SKIPPED: without user namespaces run-limited {'still boxes' if boxed else 'runs as root'} "
                   "a program here, so the unboxed judge cannot be checked")
             return SKIPPED
         return run(bin_dir)
-    if not boxed(bin_dir):
+    if not probe(bin_dir)[0]:
         print("SKIPPED: run-limited cannot box a run on this machine (no user namespaces), so what the "
               "box keeps from the compiler and a package's scripts cannot be checked here")
         return SKIPPED

@@ -13,6 +13,8 @@ import sys
 import tempfile
 import time
 
+import leftovers  # beside this script
+
 sys.path.insert(0, sys.argv[1])
 from vwtools.judge import default_compare, dir_program  # noqa: E402
 from vwtools.judge.judging import JudgeError  # noqa: E402
@@ -87,14 +89,8 @@ def endless_programs(tmp):
                 fail(f"an endless {what} script: {e}")
         if time.monotonic() - t > 10:
             fail(f"an endless {what} script took {time.monotonic() - t:.0f} s to stop")
-    time.sleep(0.2)
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            if marker.encode() in open(f"/proc/{pid}/cmdline", "rb").read():
-                fail(f"a process of an endless script is left: {pid}")
-                os.kill(int(pid), 9)
-        except OSError:
-            pass
+    for pid in leftovers.left_running(marker):
+        fail(f"a process of an endless script is left: {pid}")
 
 
 def main():
