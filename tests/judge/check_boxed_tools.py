@@ -146,7 +146,7 @@ def package_rows(bin_dir, tmp):
     marker = f"1000.{os.getpid()}"
     planted = [os.path.join(tmp, "planted"), os.path.join(tmp, "cwd", "planted"), "/tmp/judge-package-planted"]
     evil = ("#!/bin/sh\n" + "".join(f"echo x > {p} 2>/dev/null\n" for p in planted) +
-            "echo x > ../../../problem.yaml 2>/dev/null\n"
+            "echo x > PKG/problem.yaml 2>/dev/null\n"
             f"setsid sleep {marker} </dev/null >/dev/null 2>&1 &\n")
     rows = [  # name, problem.yaml, build, run, exit status, in the output, seconds at most
         ("hostile scripts", "name: hostile\n", evil + "g++ -O2 -o v -x c++ - <<EOF\nint main(){return 42;}\nEOF\n",
@@ -159,7 +159,7 @@ def package_rows(bin_dir, tmp):
     ]
     for name, text, build, run, status, shown, seconds in rows:
         pkg = os.path.join(tmp, "pkg-" + name.replace(" ", "-"))
-        write_package(pkg, text, build, run)
+        write_package(pkg, text, build.replace("PKG", pkg), run.replace("PKG", pkg))
         before = snapshot(pkg)
         r, took = judge(bin_dir, tmp, [pkg], timeout=300)
         if r.returncode != status or shown not in r.stdout + r.stderr or took > seconds:

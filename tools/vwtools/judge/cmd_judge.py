@@ -12,7 +12,7 @@ import tempfile
 
 from .. import cli, proc, problem_yaml
 from ..proc import QUERY_PROGRAMS
-from . import bounded, expected, keep, limits, package_reader, report, testdir
+from . import bounded, dir_program, expected, keep, limits, package_reader, report, testdir
 from .compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES, COMPILE_SCRATCH_MIB,
                       COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError, compile_cpp)
 from .judging import GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one
@@ -111,7 +111,8 @@ or the format's default comparison.  A package may come from anyone: its
 build scripts and validators run in the box as solutions do (unprivileged,
 seeing the system folders and a scratch copy of their own folder and of the
 test's files, every process they leave ended with them); a build script may
-take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test.  A build that leaves
+take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test, each with {dir_program.ADDRESS_SPACE_MIB} MiB of address
+space per process, {dir_program.FILE_MIB} MiB per file, {dir_program.PROCESSES} processes.  A build that leaves
 anything but files and folders (a symbolic link, say) is a judge error.
 problem.yaml is read without YAML anchors or aliases and up to
 {problem_yaml.MAX_BYTES // 1024} KiB; a file with either, or larger, is a judge error.  The table and --report as for
