@@ -48,11 +48,11 @@ constexpr long value = all(std::make_integer_sequence<int, 1000>());
 int main() { return value & 1; }
 """
 COMPILE_ROWS = [
-    ("dev_zero", '#include "/dev/zero"\nint main() {}\n', 3, "dev_zero.cpp does not compile", None, 20),
+    ("dev_zero", '#include "/dev/zero"\nint main() {}\n', 3, "failed (a process reached 2048 MiB of address space)", None, 20),
     ("shadow", '#include "/etc/shadow"\nint main() {}\n', 3, "/etc/shadow: ", "root:", 30),
     ("incbin_answer", 'asm(".incbin \\"ANSWER\\"");\nint main() {}\n', 3, "does not compile", "ANSWER_TEXT", 30),
     ("caller_header", '#include "CALLER"\nint main() { return CALLER_VALUE - 7; }\n', 3, "secret.h: ", None, 30),
-    ("big_array", "char big[1u << 30] = {1};\nint main() { return big[12345]; }\n", 3, "File size limit", None, 60),
+    ("big_array", "char big[1u << 30] = {1};\nint main() { return big[12345]; }\n", 3, "failed (a file it wrote reached 256 MiB)", None, 60),
     (f"slow{os.getpid()}", SLOW, 3, "did not finish in 2 s, killed", None, 30),
     ("named", "int main() { return undefined_name; }\n", 3, "\n  named.cpp:1:21: error", "src/named.cpp:", 30),
     ("right", '#include <cstdio>\nint main() { std::puts("2\\n2"); }\n', 0, "right 01: AC", None, 30),

@@ -38,6 +38,11 @@ COMPILE_PROCESSES = 8
 _SCRIPT = ('name=$1; shift; cat > "$name" || exit 1; TMPDIR=$PWD; export TMPDIR; '
            '"$@" -o solution "$name" >&2 || exit 1; exec cat solution')
 _SAFE_NAME = re.compile(r"[A-Za-z0-9_][A-Za-z0-9_.+-]*")
+# A bound as the compiler's messages show it, and as judge says it.
+_BOUNDS = (("File size limit exceeded", f"a file it wrote reached {COMPILE_FILE_MIB} MiB"),
+           ("out of memory", f"a process reached {COMPILE_ADDRESS_SPACE_MIB} MiB of address space"),
+           ("memory exhausted", f"a process reached {COMPILE_ADDRESS_SPACE_MIB} MiB of address space"),
+           ("No space left on device", f"its scratch folder of {COMPILE_SCRATCH_MIB} MiB is full"))
 
 
 class CompileError(Exception):
@@ -82,7 +87,8 @@ def _compile_boxed(cxx, source, exe, extra, timeout, bin_dir, hidden):
     if r.status() != 0:
         with open(r.err, "rb") as f:
             text = shown_text.head(f.read(64 * 1024), 20)
-        why = r.kind if r.status() is None else "failed"
+        bound = next((said for seen, said in _BOUNDS if any(seen in line for line in text)), None)
+        why = (r.kind if r.status() is None else "failed") + (f" ({bound})" if bound else "")
         raise CompileError(f"{shown}: {why}:\n  " + "\n  ".join(text or ["(no message)"]))
     os.replace(r.out, exe)
     os.chmod(exe, 0o755)
