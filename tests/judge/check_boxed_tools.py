@@ -41,12 +41,7 @@ def fail(what):
 # ANSWER is the absolute path of the test's answer, CALLER that of a header
 # in judge's working folder (both readable by the caller alone), SLOW a
 # compilation of minutes.
-SLOW = """#include <utility>
-template <int N> constexpr long spin() { long s = 0; for (long i = 0; i < 4000000; i++) s += i ^ N; return s; }
-template <int... N> constexpr long all(std::integer_sequence<int, N...>) { return (spin<N>() + ...); }
-constexpr long value = all(std::make_integer_sequence<int, 1000>());
-int main() { return value & 1; }
-"""
+SLOW = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_compile.cpp")).read()
 COMPILE_ROWS = [
     ("dev_zero", '#include "/dev/zero"\nint main() {}\n', 3, "failed (a process reached 2048 MiB of address space)", None, 20),
     ("shadow", '#include "/etc/shadow"\nint main() {}\n', 3, "/etc/shadow: ", "root:", 30),
