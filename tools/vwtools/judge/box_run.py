@@ -5,19 +5,17 @@ scratch /tmp, its working folder; the program runs unprivileged, its
 processes ended with it; processor time, wall-clock time, address space,
 file size and processes bounded.  Where the machine gives no user
 namespaces, run-limited runs it unboxed in `folder`, the other bounds
-holding.  Costs one run-limited start (a few ms) per run; verified by
-tests/judge/check_boxed_tools.py."""
+holding.  Costs one run-limited start per run (about 35 ms here, against
+seconds for a compilation); verified by tests/judge/check_boxed_tools.py."""
 
 import os
 from dataclasses import dataclass
 
 from . import bounded, shown_text
-from .judging import JudgeError, read_result
+from .judging import GUARD_MARGIN_S, JudgeError, read_result
 
 # The box's system folders: a folder holding one of them is never covered.
 SYSTEM_FOLDERS = ("/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32")
-# judge's own guard over run-limited, past the run's wall-clock limit.
-GUARD_MARGIN_S = 10
 
 
 @dataclass(frozen=True)
@@ -46,8 +44,8 @@ class BoxRun:
 def run(bin_dir, argv, limits, folder, stdin_path=None, hidden=()):
     """Runs argv (its program a file) in the box, standard input from
     stdin_path (or nothing), standard output and error into folder/out and
-    folder/err; folder (made here, mode 0700) also holds the result and is
-    the working folder of an unboxed run.  Raises JudgeError when
+    folder/err; folder (made here, mode 0700) also holds the result and
+    folder/work, the working folder of an unboxed run.  Raises JudgeError when
     run-limited cannot run it, bounded.TimedOut when judge's guard ends it."""
     os.makedirs(folder, mode=0o700)
     out, err, result = (os.path.join(folder, n) for n in ("out", "err", "result"))
@@ -69,7 +67,6 @@ def run(bin_dir, argv, limits, folder, stdin_path=None, hidden=()):
     if status != 0:
         raise JudgeError(f"run-limited failed on {argv[0]} (exit {status}): {shown_text.tail(err, 300)}")
     return BoxRun(read_result(result)[0], out, err)
-
 
 
 def _coverable(path):

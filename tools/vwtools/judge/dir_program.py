@@ -9,9 +9,11 @@ one: a shell header and, after it, a tar of the program's folder (p/) and
 of the files the run is given (f/in, f/ans).  The header unpacks it in the
 scratch folder and runs build (then packs p/ again on standard output,
 which judge unpacks as the built folder) or run (then packs the feedback
-folder fb/ on standard output).  Unpacking refuses members outside the
-folder, links out of it and devices.  Costs a tar of the program's folder
-(a few MB at most) per run; verified by tests/judge/check_boxed_tools.py."""
+folder fb/ on standard output).  Unpacking takes regular files and folders
+below its own folder only (no link, no device).  Costs a tar of the
+program's folder and a box per run: about 50 ms more than the run script
+alone (85 ms against 32 ms for an input validator of the split task);
+verified by tests/judge/check_boxed_tools.py."""
 
 import os
 import shutil
@@ -53,7 +55,7 @@ class Built:
         self.folder, self.name = folder, name
 
 
-def _owned_by_nobody(info):
+def _anonymous(info):
     info.uid = info.gid = 0
     info.uname = info.gname = ""
     return info
@@ -65,9 +67,9 @@ def _pack(path, folder, given=()):
     with open(path, "wb") as f:
         f.write(HEADER)
         with tarfile.open(fileobj=f, mode="w|") as t:
-            t.add(folder, arcname="p", filter=_owned_by_nobody)
+            t.add(folder, arcname="p", filter=_anonymous)
             for src, name in given:
-                t.add(src, arcname="f/" + name, filter=_owned_by_nobody)
+                t.add(src, arcname="f/" + name, filter=_anonymous)
     os.chmod(path, 0o755)
 
 
