@@ -71,3 +71,8 @@ def run(bin_dir, argv, limits, folder, stdin_path=None, hidden=()):
 
 def _coverable(path):
     return not any(f == path or f.startswith(path.rstrip("/") + "/") for f in SYSTEM_FOLDERS)
+
+
+def shown_in_box(path):
+    """Whether the box shows path (one below a system folder)."""
+    return any(path.startswith(f + "/") for f in SYSTEM_FOLDERS)

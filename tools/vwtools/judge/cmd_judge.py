@@ -12,7 +12,7 @@ import tempfile
 
 from .. import cli, proc, problem_yaml
 from ..proc import QUERY_PROGRAMS
-from . import bounded, dir_program, expected, keep, limits, package_reader, report, testdir
+from . import bounded, box_run, dir_program, expected, keep, limits, package_reader, report, testdir
 from .compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES, COMPILE_SCRATCH_MIB,
                       COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError, compile_cpp)
 from .judging import GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one
@@ -282,8 +282,13 @@ def _main(here):
             if s.label in labels:
                 s.label = f"{s.label}#{i + 1}"
             labels.add(s.label)
-        if args.cxx and any(s.source for s in solutions) and not shutil.which(shlex.split(args.cxx)[0]):
-            raise UsageError(f"--cxx {args.cxx}: no such compiler")
+        if args.cxx and any(s.source for s in solutions):
+            found = shutil.which(shlex.split(args.cxx)[0])
+            if not found:
+                raise UsageError(f"--cxx {args.cxx}: no such compiler")
+            if not box_run.shown_in_box(os.path.realpath(found)):
+                raise UsageError(f"--cxx {args.cxx}: {found} is not in the system folders "
+                                 f"({', '.join(box_run.SYSTEM_FOLDERS)}), which alone the compiler's box shows")
     except UsageError as e:
         parser.print_usage(sys.stderr)
         print(f"judge: {e}", file=sys.stderr)

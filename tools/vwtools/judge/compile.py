@@ -19,6 +19,7 @@ directly (the project's own sources, for mutants)."""
 import os
 import re
 import shlex
+import shutil
 
 from . import bounded, box_run, shown_text
 from .judging import JudgeError
@@ -72,6 +73,10 @@ def _compile_boxed(cxx, source, exe, extra, timeout, bin_dir, hidden):
     name = base if _SAFE_NAME.fullmatch(base) else "submission.cpp"
     compiler = shlex.split(cxx) + CXX_FLAGS + extra
     shown = " ".join(compiler + [name])
+    # The compiler as found on the caller's PATH, its links (to /etc/alternatives,
+    # say, which the box does not show) followed.
+    found = shutil.which(compiler[0])
+    compiler[0] = os.path.realpath(found) if found else compiler[0]
     limits = box_run.BoxLimits(timeout, COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_SCRATCH_MIB,
                                COMPILE_PROCESSES)
     folder = exe + ".box"
