@@ -148,6 +148,8 @@ def package_rows(bin_dir, tmp):
          evil + 'exec "$(dirname "$0")/v"\n', 0, "ok", 120),
         ("a link out of the package", "name: link\n", "#!/bin/sh\nln -s /etc/shadow shadow\n", "#!/bin/sh\nexit 42\n",
          3, "which is not a file or folder below its own", 60),
+        ("a validator killed", "name: killed\n", "#!/bin/sh\n", "#!/bin/sh\nkill -SEGV $$\n", 1,
+         "v exits 139", 60),
         ("billion laughs", BOMB, "#!/bin/sh\n", "#!/bin/sh\nexit 42\n", 3, "YAML anchors are refused", 5),
         ("a huge problem.yaml", "name: x\n" + "# padding\n" * 10000, "#!/bin/sh\n", "#!/bin/sh\nexit 42\n", 3,
          "larger than", 5),

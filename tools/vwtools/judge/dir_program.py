@@ -128,9 +128,9 @@ def build(bin_dir, src, work, hidden=()):
 def run(bin_dir, prog, args, stdin_path, work, what, test=None, feedback=None, hidden=()):
     """Runs prog's run script with args (INPUT, ANSWER and FEEDBACK stand
     for the test's input and answer and the feedback folder) on stdin_path,
-    in the box;
-    the feedback folder's files are copied to feedback.  Returns (exit
-    status or None, its messages, escaped)."""
+    in the box; the feedback folder's files are copied to feedback.
+    Returns (exit status, its messages escaped); for a run killed (by a
+    signal), None and messages that begin with run-limited's "signal N"."""
     given = [(test.input, "in"), (test.answer, "ans")] if test is not None else []
     r = _run(bin_dir, work, ["run"] + list(args), prog.folder, given, stdin_path, VALIDATOR_TIMEOUT_S, hidden, what)
     status = r.status()
@@ -138,4 +138,4 @@ def run(bin_dir, prog, args, stdin_path, work, what, test=None, feedback=None, h
         fb = tempfile.mkdtemp(prefix="fb-", dir=work)
         _unpack(r.out, fb, what)
         shutil.copytree(os.path.join(fb, "fb"), feedback, dirs_exist_ok=True)
-    return status, shown_text.tail(r.err, 300)
+    return status, (f"{r.kind}: " if status is None else "") + shown_text.tail(r.err, 300)

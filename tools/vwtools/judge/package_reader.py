@@ -120,8 +120,12 @@ def validate_inputs(pkg, work, bin_dir):
                                           f"input_validators/{prog.name} on data/{t.name}.in", hidden=hidden)
             if status != 42:
                 first = why.splitlines()[:1]
-                problems.append(f"data/{t.name}.in: {prog.name} exits {status}{': ' + first[0] if first else ''}")
+                problems.append(f"data/{t.name}.in: {prog.name} {_ended(status)}{': ' + first[0] if first else ''}")
     return problems
+
+
+def _ended(status):
+    return f"exits {status}" if status is not None else "was killed"
 
 
 def _hidden(pkg, work, bin_dir):
@@ -173,7 +177,7 @@ def make_checker(pkg, work, bin_dir):
             if status == 43:
                 return False
             if status != 42:
-                raise JudgeError(f"data/{test.name}: output validator exits {status}: {why}")
+                raise JudgeError(f"data/{test.name}: output validator {_ended(status)}: {why}")
         return True
     return judge
 
