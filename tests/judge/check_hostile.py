@@ -177,12 +177,12 @@ def stopped_by_signals(bin_dir, tmp, exe_dir, sum_files):
         state_after(f"judge stopped by {sig.name}", tmp, exe_dir, sum_files)
 
 
-def endless_compile(bin_dir, tmp):
-    fifo = os.path.join(tmp, "fifo")
-    os.mkfifo(fifo)
-    src = os.path.join(tmp, "endless.cpp")
-    with open(src, "w") as f:
-        f.write(f'#include "{fifo}"\nint main() {{}}\n')
+def endless_compile(bin_dir, fixture, tmp):
+    # The compiler sees nothing of the caller's (no FIFO to read): a source
+    # that takes it minutes, named as no other run's is (the box shows it
+    # the name alone).
+    src = os.path.join(tmp, f"endless{os.getpid()}.cpp")
+    shutil.copy(os.path.join(fixture, "slow_compile.cpp"), src)
     t = time.monotonic()
     r = judge(bin_dir, tmp, ["--compile-timeout", "2", "--task", "query", os.path.join(tmp, "set"), src], timeout=60)
     if r.returncode != 3 or "did not finish in 2 s" not in r.stderr or time.monotonic() - t > 20:
@@ -193,7 +193,7 @@ def endless_compile(bin_dir, tmp):
             cmd = open(f"/proc/{pid}/cmdline", "rb").read()
         except OSError:
             continue
-        if src.encode() in cmd:
+        if os.path.basename(src).encode() in cmd:
             fail(f"the compiler of {src} is still running: pid {pid}")
             os.kill(int(pid), signal.SIGKILL)
 
@@ -247,7 +247,7 @@ def run(bin_dir, fixture):
         else:
             hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files)
             stopped_by_signals(bin_dir, tmp, exe_dir, sum_files)
-            endless_compile(bin_dir, tmp)
+            endless_compile(bin_dir, fixture, tmp)
             keep_folders(bin_dir, tmp, exe_dir)
     finally:
         listener.close()

@@ -63,6 +63,10 @@ grep -q "check failed" "$tmp/err" || fail "check's judge error not named: $(cat 
 expect_status 2 "a missing test folder" "$tmp/none" treap_walk
 expect_status 2 "a missing solution" "$dir/set" "$tmp/none.cpp"
 expect_status 2 "-j 0" -j 0 "$dir/set" treap_walk
+# A compiler outside the system folders, which alone the compile box shows.
+printf '#!/bin/sh\nexec g++ "$@"\n' >"$tmp/cxx" && chmod +x "$tmp/cxx"
+expect_status 2 "--cxx outside the system folders" --cxx "$tmp/cxx" --task query "$dir/set" "$s/accepted/echo_sample.cpp"
+grep -q "not in the system folders" "$tmp/err" || fail "--cxx outside the system folders not named: $(cat "$tmp/err")"
 # A package: two submissions with one stem each get an executable of their
 # own; a value problem.yaml cannot mean and a missing submissions/ are judge
 # errors naming the file and the key.

@@ -13,8 +13,11 @@ import sys
 import tempfile
 import time
 
+import leftovers  # beside this script
+
 sys.path.insert(0, sys.argv[1])
-from vwtools.judge import default_compare, package_reader  # noqa: E402
+from vwtools.judge import default_compare, dir_program  # noqa: E402
+from vwtools.judge.judging import JudgeError  # noqa: E402
 
 failures = []
 
@@ -64,7 +67,7 @@ def compare_in_constant_memory(tmp):
 
 
 def endless_programs(tmp):
-    package_reader.VALIDATOR_TIMEOUT_S = package_reader.BUILD_TIMEOUT_S = 1
+    dir_program.VALIDATOR_TIMEOUT_S = dir_program.BUILD_TIMEOUT_S = 1
     marker = f"60.{os.getpid()}"   # the sleeps' argument tells them apart
     for what, script in (("build", f"#!/bin/sh\nexec sleep {marker}\n"),
                          ("run", f"#!/bin/sh\nsleep {marker} &\nexec sleep {marker}\n")):
@@ -76,22 +79,18 @@ def endless_programs(tmp):
             os.chmod(os.path.join(prog, name), 0o755)
         t = time.monotonic()
         try:
-            run = package_reader.build_program(prog, os.path.join(tmp, f"work_{what}"))
-            package_reader._validator(run, [], None, "the validator")
+            work = os.path.join(tmp, f"work_{what}")
+            os.makedirs(work)
+            built = dir_program.build(sys.argv[1], prog, work)
+            dir_program.run(sys.argv[1], built, [], None, work, "the validator")
             fail(f"an endless {what} script ended without an error")
-        except package_reader.JudgeError as e:
+        except JudgeError as e:
             if "did not finish in 1 s" not in str(e):
                 fail(f"an endless {what} script: {e}")
         if time.monotonic() - t > 10:
             fail(f"an endless {what} script took {time.monotonic() - t:.0f} s to stop")
-    time.sleep(0.2)
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            if marker.encode() in open(f"/proc/{pid}/cmdline", "rb").read():
-                fail(f"a process of an endless script is left: {pid}")
-                os.kill(int(pid), 9)
-        except OSError:
-            pass
+    for pid in leftovers.left_running(marker):
+        fail(f"a process of an endless script is left: {pid}")
 
 
 def main():

@@ -3,6 +3,10 @@
 read(pkg) returns the file as a dict, any YAML a package may hold (nested
 maps, lists, flow style, comments); a file that is not YAML, or whose top
 level is not a map, is a ProblemYamlError naming the file and the line.
+A package may come from anyone, so the file is read by a loader that
+refuses aliases and anchors (a few hundred bytes of nested aliases would
+expand to gigabytes) and is refused beyond MAX_BYTES: reading costs time
+and memory in proportion to the file, at most MAX_BYTES.
 dump(meta) writes a map in block style, keys in the order given, values
 quoted only where YAML needs it, so the same map always gives the same bytes.
 PyYAML is Debian's python3-yaml; a python3 of its own (pyenv, a venv) that
@@ -25,8 +29,25 @@ except ImportError:
         sys.path.remove("/usr/lib/python3/dist-packages")
 
 
+# Far above any real problem.yaml (a few hundred bytes).
+MAX_BYTES = 64 * 1024
+
+
 class ProblemYamlError(ValueError):
     pass
+
+
+def _loader(name):
+    """SafeLoader that refuses an anchor or an alias where it meets one."""
+    class NoAliasLoader(yaml.SafeLoader):
+        def compose_node(self, parent, index):
+            event = self.peek_event()
+            what = "aliases" if isinstance(event, yaml.AliasEvent) else "anchors" if event.anchor is not None else None
+            if what:
+                raise ProblemYamlError(f"{name}: line {event.start_mark.line + 1}: YAML {what} are refused "
+                                       "(a package's problem.yaml needs none)")
+            return super().compose_node(parent, index)
+    return NoAliasLoader
 
 
 def _need_yaml():
@@ -37,7 +58,9 @@ def _need_yaml():
 def load(text, name="problem.yaml"):
     _need_yaml()
     try:
-        data = yaml.safe_load(text)
+        if len(text) > MAX_BYTES:
+            raise ProblemYamlError(f"{name}: larger than {MAX_BYTES} bytes")
+        data = yaml.load(text, Loader=_loader(name))
     except yaml.YAMLError as e:
         mark = getattr(e, "problem_mark", None)
         where = f" line {mark.line + 1}" if mark is not None else ""
@@ -53,7 +76,7 @@ def read(pkg):
     path = os.path.join(pkg, "problem.yaml")
     try:
         with open(path, encoding="utf-8") as f:
-            text = f.read()
+            text = f.read(MAX_BYTES + 1)
     except (OSError, UnicodeDecodeError) as e:
         raise ProblemYamlError(f"cannot read {path}: {getattr(e, 'strerror', None) or e}") from None
     return load(text, path)

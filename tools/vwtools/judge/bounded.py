@@ -1,8 +1,9 @@
-"""Every program judge starts (run-limited, the compiler, a package's build
-scripts and validators): in a session of its own, waited for at most a given
-time, and killed with its whole process group when that time runs out or
-when judge is stopped (stop_all, from judge's SIGINT and SIGTERM handlers).
-Once stopped, nothing new starts: start() raises Stopped."""
+"""Every program judge starts (run-limited, which runs the solutions, the
+compiler and a package's build scripts and validators; check): in a
+session of its own, waited for at most a given time, and killed with its
+whole process group when that time runs out or when judge is stopped
+(stop_all, from judge's SIGINT and SIGTERM handlers).  Once stopped,
+nothing new starts: start() raises Stopped."""
 
 import os
 import signal

@@ -10,10 +10,11 @@ import signal
 import sys
 import tempfile
 
-from .. import cli, proc
+from .. import cli, proc, problem_yaml
 from ..proc import QUERY_PROGRAMS
-from . import bounded, expected, keep, limits, package_reader, report, testdir
-from .compile import COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError, compile_cpp
+from . import bounded, box_run, dir_program, expected, keep, limits, package_reader, report, testdir
+from .compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES, COMPILE_SCRATCH_MIB,
+                      COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError, compile_cpp)
 from .judging import GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one
 
 JUDGE_ERROR = 3
@@ -84,9 +85,30 @@ address-space limit of the memory limit plus a stack per thread.
 standard error) of {OUTPUT_LIMIT_MIB} MiB or more is RTE "output limit", whatever
 the solution does about SIGXFSZ; a signal the solution raises itself
 (SIGXCPU, SIGXFSZ...) before any limit is RTE with the signal named.
-Compiling a source may take --compile-timeout seconds.  Defaults: the
-limits stated for each task, query {limits.QUERY.time_s:g} s and {limits.QUERY.memory_mib} MiB, split {limits.SPLIT.time_s:g} s
-and {limits.SPLIT.memory_mib} MiB.
+Defaults: the limits stated for each task, query {limits.QUERY.time_s:g} s and {limits.QUERY.memory_mib} MiB, split
+{limits.SPLIT.time_s:g} s and {limits.SPLIT.memory_mib} MiB.
+
+Compiling: a source is compiled in the same box, unprivileged, seeing the
+system folders (the compiler, its headers and libraries) and a private
+scratch folder holding a copy of the source under its own file name, and
+nothing of the caller's: no test, answer, other solution or working folder
+(an #include or .incbin of one fails as a missing file).  The compiler's
+messages name the source by its file name.  Bounded: --compile-timeout
+seconds of processor and of wall-clock time, {COMPILE_ADDRESS_SPACE_MIB} MiB of address space per
+process (an #include of /dev/zero ends as a compile error), {COMPILE_FILE_MIB} MiB per file
+written (object, temporary files, executable: a 1 GiB initialised array is
+a compile error), a scratch folder of {COMPILE_SCRATCH_MIB} MiB (TMPDIR), {COMPILE_PROCESSES} processes.  The
+compiler (--cxx) must be in the system folders.  Where the machine gives no
+user namespaces, the compiler runs unboxed with the same bounds in a
+private folder, as the user run-limited runs an unboxed program as, and
+sees what that user may read.
+
+What a solution, the compiler or a package's script writes to standard
+error is shown (on the terminal and in the report) with every control
+character but newline and tab as \\xNN, so that it cannot pass for one of
+judge's own lines.  --keep DIR must be the caller's own folder, writable by
+nobody else (so not /tmp itself: a folder below it); each solution's and
+each run's folder there is 0700, and a boxed run sees none of it.
 
 TESTS may also be a problem package (a directory with problem.yaml, as
 make-tests --package writes): judge then reads it as the format's reference
@@ -100,8 +122,15 @@ rounded up to whole seconds, gives the time limit; the others run up to
 time_safety_margin (2 if none) times that and are read at both.  Every
 submission must get the verdict of its folder at the limit, at the margin
 and over all tests.  Outputs are judged by the package's output validator
-or the format's default comparison.  A build script may take
-{package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test.  The table and --report as for
+or the format's default comparison.  A package may come from anyone: its
+build scripts and validators run in the box as solutions do (unprivileged,
+seeing the system folders and a scratch copy of their own folder and of the
+test's files, every process they leave ended with them); a build script may
+take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test, each with {dir_program.ADDRESS_SPACE_MIB} MiB of address
+space per process, {dir_program.FILE_MIB} MiB per file, {dir_program.PROCESSES} processes.  A build that leaves
+anything but files and folders (a symbolic link, say) is a judge error.
+problem.yaml is read without YAML anchors or aliases and up to
+{problem_yaml.MAX_BYTES // 1024} KiB; a file with either, or larger, is a judge error.  The table and --report as for
 a folder; no SOLUTION, -t, -m, --address-space, --task, --keep, --processes,
 --stack or --compile-timeout then.
 
@@ -155,7 +184,7 @@ def parse_args():
                    help=f"seconds a compilation may take (default {COMPILE_TIMEOUT_S})")
     p.add_argument("--keep", metavar="DIR",
                    help="keep every output and stderr under DIR/SOLUTION/TEST (default: removed); "
-                        "refused while another judge uses DIR")
+                        "refused while another judge uses DIR, or when DIR is not the caller's alone")
     return p, p.parse_args()
 
 
@@ -183,13 +212,14 @@ class Solution:
             raise UsageError(f"{path}: no such program in {bin_dir}, executable or .cpp source")
         self.task = None
 
-    def compile(self, cxx, folder, timeout):
-        """Builds the executable in a folder of this solution's own."""
+    def compile(self, cxx, folder, timeout, bin_dir, hidden):
+        """Builds the executable in a folder of this solution's own, the
+        compiler in run-limited's box."""
         folder = os.path.join(folder, self.label)
         os.makedirs(folder)
         exe = os.path.join(folder, "solution")
         try:
-            compile_cpp(cxx, [self.command[0]], exe, timeout=timeout)
+            compile_cpp(cxx, [self.command[0]], exe, timeout=timeout, bin_dir=bin_dir, hidden=hidden)
         except CompileError as e:
             raise JudgeError(f"{self.path} does not compile: {e}") from e
         self.command = [exe]
@@ -273,8 +303,13 @@ def _main(here):
             if s.label in labels:
                 s.label = f"{s.label}#{i + 1}"
             labels.add(s.label)
-        if args.cxx and any(s.source for s in solutions) and not shutil.which(shlex.split(args.cxx)[0]):
-            raise UsageError(f"--cxx {args.cxx}: no such compiler")
+        if args.cxx and any(s.source for s in solutions):
+            found = shutil.which(shlex.split(args.cxx)[0])
+            if not found:
+                raise UsageError(f"--cxx {args.cxx}: no such compiler")
+            if not box_run.shown_in_box(os.path.realpath(found)):
+                raise UsageError(f"--cxx {args.cxx}: {found} is not in the system folders "
+                                 f"({', '.join(box_run.SYSTEM_FOLDERS)}), which alone the compiler's box shows")
     except UsageError as e:
         parser.print_usage(sys.stderr)
         print(f"judge: {e}", file=sys.stderr)
@@ -290,7 +325,7 @@ def _main(here):
     if args.keep:
         try:
             lock = keep.hold(args.keep)
-        except keep.Busy as e:
+        except keep.Refused as e:
             parser.print_usage(sys.stderr)
             print(f"judge: {e}", file=sys.stderr)
             return 2
@@ -342,7 +377,8 @@ def judge_all(args, bin_dir, tests, solutions, work):
         print(f"judge: compiling {len(sources)} source(s)", file=sys.stderr)
         exes = os.path.join(work, "exe")
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            for f in [pool.submit(s.compile, args.cxx, exes, args.compile_timeout) for s in sources]:
+            hidden = [args.tests, bin_dir] + [args.keep] * bool(args.keep)
+            for f in [pool.submit(s.compile, args.cxx, exes, args.compile_timeout, bin_dir, hidden) for s in sources]:
                 f.result()
     jobs = []
     for s in solutions:

@@ -26,7 +26,7 @@ import sys
 import threading
 from dataclasses import dataclass
 
-from . import bounded
+from . import bounded, shown_text
 
 VERDICTS = ("AC", "WA", "TLE", "MLE", "RTE")
 # The largest output (and standard error) a solution may write; far above
@@ -147,7 +147,7 @@ def judge_one(bin_dir, command, test, limits, work, checker=None):
     an Outcome.  checker(test, output, feedback_dir), when given, judges the
     output in place of check (True: accepted), as a problem package's
     validators do."""
-    os.makedirs(work, exist_ok=True)
+    os.makedirs(work, mode=0o700, exist_ok=True)  # the output is the caller's alone
     out, err, result = (os.path.join(work, n) for n in ("output", "stderr", "result"))
     hidden = {os.path.dirname(os.path.abspath(test.input)), os.path.dirname(os.path.abspath(test.answer)),
               bin_dir, os.path.dirname(os.path.abspath(work))}
@@ -187,7 +187,7 @@ def judge_one(bin_dir, command, test, limits, work, checker=None):
         accepted = _check(bin_dir, test, out, feedback)
     try:
         with open(feedback + "judgemessage.txt", errors="replace") as f:
-            reason = f.read().strip()
+            reason = shown_text.escaped(f.read(2000).strip())
     except OSError:
         reason = ""
     return Outcome("AC" if accepted else "WA", time_s, memory_mib, reason)
@@ -205,10 +205,4 @@ def _check(bin_dir, test, out, feedback):
 
 
 def _tail(path, size=300):
-    try:
-        with open(path, "rb") as f:
-            f.seek(0, os.SEEK_END)
-            f.seek(max(0, f.tell() - size))
-            return f.read().decode(errors="replace").strip().replace("\n", " / ")
-    except OSError:
-        return ""
+    return shown_text.tail(path, size).replace("\n", " / ")

@@ -3,7 +3,7 @@
 
 Uses nothing but the package: the input and output validators are built by
 their own build scripts in a copy of their directory and run by their run
-scripts; every input of data/ must make every input validator exit 42; the
+scripts, each in run-limited's box as a submission runs (dir_program); every input of data/ must make every input validator exit 42; the
 submissions are compiled as judge compiles a C++ source and run on every
 test, samples first, then secret, each group in name order.
 An output is judged by the output validators with validator_flags when
@@ -31,12 +31,11 @@ import concurrent.futures
 import dataclasses
 import math
 import os
-import shutil
 import sys
 import tempfile
 
 from .. import problem_yaml
-from . import bounded, expected, report
+from . import dir_program, expected, report
 from .default_compare import same_tokens
 from .compile import CompileError, compile_cpp
 from .judging import JudgeError, RunLimits, judge_one
@@ -52,8 +51,7 @@ DEFAULT_MEMORY_MIB, DEFAULT_MULTIPLIER, DEFAULT_MARGIN = 1024, 5.0, 2.0
 ACCEPTED_CAP = 300.0
 # Bounds on the package's own programs: a build script, and one run of a
 # validator on one test.
-BUILD_TIMEOUT_S = 300
-VALIDATOR_TIMEOUT_S = 60
+BUILD_TIMEOUT_S, VALIDATOR_TIMEOUT_S = dir_program.BUILD_TIMEOUT_S, dir_program.VALIDATOR_TIMEOUT_S
 
 
 def meta(pkg):
@@ -110,39 +108,29 @@ def tests(pkg):
     return out
 
 
-def build_program(src, work):
-    """Copies the directory program `src` into `work`, runs its build script
-    there and returns the path of its run script."""
-    dst = os.path.join(work, os.path.basename(src))
-    shutil.copytree(src, dst)
-    if os.path.exists(os.path.join(dst, "build")):
-        try:
-            status, _, err = bounded.run(["./build"], BUILD_TIMEOUT_S, cwd=dst)
-        except bounded.TimedOut:
-            raise JudgeError(f"{src}/build: did not finish in {BUILD_TIMEOUT_S} s, killed") from None
-        except OSError as e:
-            raise JudgeError(f"{src}/build: cannot run: {e.strerror}") from None
-        if status != 0:
-            raise JudgeError(f"{src}: build failed (exit {status}): {err.decode(errors='replace').strip()[-400:]}")
-    run = os.path.join(dst, "run")
-    if not os.access(run, os.X_OK):
-        raise JudgeError(f"{src}: no executable run script after the build")
-    return run
-
-
-def validate_inputs(pkg, work):
+def validate_inputs(pkg, work, bin_dir):
     """Runs every input validator on every input; returns the problems found."""
     problems = []
     vdir = os.path.join(pkg, "input_validators")
-    runs = [build_program(os.path.join(vdir, n), work) for n in _listdir(vdir)]
+    hidden = _hidden(pkg, work, bin_dir)
+    progs = [dir_program.build(bin_dir, os.path.join(vdir, n), work, hidden) for n in _listdir(vdir)]
     for t in tests(pkg):
-        for run in runs:
-            name = os.path.basename(os.path.dirname(run))
-            status, _, err = _validator(run, [], t.input, f"input_validators/{name} on data/{t.name}.in")
+        for prog in progs:
+            status, why = dir_program.run(bin_dir, prog, [], t.input, work,
+                                          f"input_validators/{prog.name} on data/{t.name}.in", hidden=hidden)
             if status != 42:
-                why = err.decode(errors="replace").strip().splitlines()
-                problems.append(f"data/{t.name}.in: {name} exits {status}{': ' + why[0] if why else ''}")
+                first = why.splitlines()[:1]
+                problems.append(f"data/{t.name}.in: {prog.name} {_ended(status)}{': ' + first[0] if first else ''}")
     return problems
+
+
+def _ended(status):
+    return f"exits {status}" if status is not None else "was killed"
+
+
+def _hidden(pkg, work, bin_dir):
+    """What a package's program must not see, should the box show it."""
+    return [pkg, work, bin_dir, os.getcwd()]
 
 
 def _listdir(folder):
@@ -152,22 +140,12 @@ def _listdir(folder):
         raise JudgeError(f"{folder}: {e.strerror}") from None
 
 
-def _validator(run, args, stdin_path, what):
-    """(status, out, err) of one bounded run of a package's run script."""
-    try:
-        return bounded.run([run] + args, VALIDATOR_TIMEOUT_S, input_path=stdin_path)
-    except bounded.TimedOut:
-        raise JudgeError(f"{what}: did not finish in {VALIDATOR_TIMEOUT_S} s, killed") from None
-    except OSError as e:
-        raise JudgeError(f"{what}: cannot run: {e.strerror}") from None
-
-
 def _exe_name(src):
     """A name of its own for each submission file: its folder and file name."""
     return "sub-" + "-".join(os.path.normpath(src).split(os.sep)[-2:])
 
 
-def compile_submission(src, work):
+def compile_submission(src, work, bin_dir):
     name = os.path.basename(src)
     if not os.path.isfile(src) or not name.endswith((".cpp", ".cc", ".cxx")):
         raise JudgeError(f"{src}: only single-file C++ submissions are judged here")
@@ -175,13 +153,13 @@ def compile_submission(src, work):
     if os.path.isfile(exe):  # compiled by an earlier judging in the same folder
         return exe
     try:
-        compile_cpp("g++", [src], exe)
+        compile_cpp("g++", [src], exe, bin_dir=bin_dir, hidden=_hidden(os.path.dirname(src), work, bin_dir))
     except CompileError as e:
         raise JudgeError(f"{src} does not compile: {e}") from e
     return exe
 
 
-def make_checker(pkg, work):
+def make_checker(pkg, work, bin_dir):
     """The package's judgement of an output, for judge_one: its output
     validators with validator_flags when validation is custom, else the
     default comparison."""
@@ -189,18 +167,19 @@ def make_checker(pkg, work):
     if not str(m.get("validation", "default")).startswith("custom"):
         return lambda test, out, feedback: same_tokens(out, test.answer)
     d = os.path.join(pkg, "output_validators")
-    runs = [build_program(os.path.join(d, n), work) for n in _listdir(d)]
+    hidden = _hidden(pkg, work, bin_dir)
+    progs = [dir_program.build(bin_dir, os.path.join(d, n), work, hidden) for n in _listdir(d)]
     flags = str(m.get("validator_flags", "")).split()
+    args = [dir_program.INPUT, dir_program.ANSWER, dir_program.FEEDBACK] + flags
 
     def judge(test, out, feedback):
-        for run in runs:
-            status, _, err = _validator(run, [test.input, test.answer, feedback] + flags, out,
-                                        f"output validator on data/{test.name}")
+        for prog in progs:
+            status, why = dir_program.run(bin_dir, prog, args, out, work, f"output validator on data/{test.name}",
+                                          test, feedback, hidden)
             if status == 43:
                 return False
             if status != 42:
-                raise JudgeError(f"data/{test.name}: output validator exits {status}: "
-                                 f"{err.decode(errors='replace').strip()[:300]}")
+                raise JudgeError(f"data/{test.name}: output validator {_ended(status)}: {why}")
         return True
     return judge
 
@@ -239,7 +218,7 @@ def judge_cases(cases, seconds, mib, work, checker, bin_dir, jobs=4, progress=No
         return o
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        exes = dict(zip(sources, pool.map(lambda s: compile_submission(s, work), sources)))
+        exes = dict(zip(sources, pool.map(lambda s: compile_submission(s, work, bin_dir), sources)))
         return {(s, t.name, n): o for (s, t, n), o in zip(cases, pool.map(one, cases))}
 
 
@@ -288,12 +267,12 @@ def check(pkg, bin_dir, log=print, jobs=4):
         raise JudgeError(f"{sub}: missing; a package is judged by its submissions")
     problems = []
     with tempfile.TemporaryDirectory(prefix="package-check-") as work:
-        problems += validate_inputs(pkg, work)
+        problems += validate_inputs(pkg, work, bin_dir)
         test_list = tests(pkg)
         log(f"{os.path.basename(pkg)}: {len(test_list)} inputs validated, {len(problems)} rejected")
         if problems:
             return problems, None  # judging on inputs outside the task would mean nothing
-        checker = make_checker(pkg, work)
+        checker = make_checker(pkg, work, bin_dir)
         by_folder = {f: [os.path.join(sub, f, n) for n in _listdir(os.path.join(sub, f))]
                      for f in _listdir(sub) if os.path.isdir(os.path.join(sub, f))}
         accepted = by_folder.get("accepted", [])

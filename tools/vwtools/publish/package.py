@@ -386,7 +386,7 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
     left_out = {}
     with tempfile.TemporaryDirectory(prefix="package-judge-") as work:
         try:
-            checker = package_reader.make_checker(pkg, work)
+            checker = package_reader.make_checker(pkg, work, runner[0])
         except package_reader.JudgeError as e:
             raise PackageError(f"{tag}: {e}") from None
         say = _Progress(tag, order, log)
