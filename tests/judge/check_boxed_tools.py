@@ -10,10 +10,9 @@ usage: check_boxed_tools.py BIN_DIR [--as-user | --without-user-namespaces]
 With --as-user and run as root, it runs itself again as an ordinary user of
 the machine (the first with a uid from 1000), or says why it cannot and
 skips (exit 77).  It skips, saying why, where run-limited cannot box a run.
-With --without-user-namespaces, as root, it runs itself again where no
-user namespace can be made, so that run-limited runs unboxed; it skips,
-saying why, where that cannot be set up or run-limited then runs a program
-as root."""
+With --without-user-namespaces, as root, the rows run again with
+run-limited acting as on a machine without user namespaces, where it still
+boxes every run as root (the other namespaces, a uid of the run's own)."""
 
 import os
 import pwd
@@ -221,41 +220,19 @@ def as_user(bin_dir):
 
 
 def without_user_namespaces(bin_dir):
-    """As root: runs this script again in a user namespace that maps every
-    uid to itself and allows no user namespace below it, so that
-    run-limited runs unboxed there."""
-    if os.getuid() != 0 or not shutil.which("unshare"):
-        print("SKIPPED: only root can take user namespaces away from a run (with unshare)")
+    """As root: the rows again with run-limited acting as on a machine
+    without user namespaces (RUN_LIMITED_NO_USER_NAMESPACES=1), where it
+    boxes a run with the other namespaces and a uid of the run's own."""
+    if os.getuid() != 0:
+        print("SKIPPED: only root boxes a run without user namespaces (an ordinary user is refused there, "
+              "as judge.hostile_as_user_no_userns checks)")
         return SKIPPED
-    r, w = os.pipe()
-    # Root of the namespace once its uids are mapped: the second sh, started
-    # then, has the capabilities to set its limit.
-    script = (f'read go <&{r} && exec sh -c \'echo 0 > /proc/sys/user/max_user_namespaces && exec "$@"\' '
-              'sh "$@"')
-    p = subprocess.Popen(["unshare", "--user", "sh", "-c", script, "sh", sys.executable, os.path.abspath(__file__),
-                          bin_dir, "--inside"], pass_fds=(r,))
-    os.close(r)
-    ours = os.readlink("/proc/self/ns/user")
-    for _ in range(500):   # until unshare has made the namespace
-        try:
-            if os.readlink(f"/proc/{p.pid}/ns/user") != ours:
-                break
-        except OSError:
-            pass
-        time.sleep(0.01)
-    try:
-        for name, text in (("uid_map", "0 0 65536\n"), ("gid_map", "0 0 65536\n")):
-            with open(f"/proc/{p.pid}/{name}", "w") as f:
-                f.write(text)
-        os.write(w, b"go\n")
-    except OSError as e:
-        p.kill()
-        p.wait()
-        print(f"SKIPPED: cannot map the uids of a user namespace here: {e.strerror}")
+    os.environ["RUN_LIMITED_NO_USER_NAMESPACES"] = "1"
+    boxed, uid = probe(bin_dir)
+    if not boxed or uid in ("", "0"):
+        print(f"SKIPPED: run-limited cannot box a run without user namespaces here (uid {uid or 'none'})")
         return SKIPPED
-    finally:
-        os.close(w)
-    return p.wait()
+    return run(bin_dir)
 
 
 def probe(bin_dir):
@@ -272,20 +249,13 @@ def probe(bin_dir):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a not in ("--as-user", "--without-user-namespaces", "--inside")]
+    args = [a for a in sys.argv[1:] if a not in ("--as-user", "--without-user-namespaces")]
     if len(args) != 1:
         print("usage: check_boxed_tools.py BIN_DIR [--as-user | --without-user-namespaces]", file=sys.stderr)
         return 2
     bin_dir = os.path.abspath(args[0])
     if "--without-user-namespaces" in sys.argv[1:]:
         return without_user_namespaces(bin_dir)
-    if "--inside" in sys.argv[1:]:
-        boxed, uid = probe(bin_dir)
-        if boxed or uid in ("", "0"):
-            print(f"SKIPPED: without user namespaces run-limited {'still boxes' if boxed else 'runs as root'} "
-                  "a program here, so the unboxed judge cannot be checked")
-            return SKIPPED
-        return run(bin_dir)
     if not probe(bin_dir)[0]:
         print("SKIPPED: run-limited cannot box a run on this machine (no user namespaces), so what the "
               "box keeps from the compiler and a package's scripts cannot be checked here")
