@@ -50,10 +50,9 @@ inline void join_up(rng& r, log_builder& b, const std::vector<int>& members, int
 // Some branches then join C with one more vertex and ask again.  Defaults
 // n = 200000 (even, so that m = n/2 is exactly half), q = 500554.
 inline log_ptr connected_inside_family(rng& r, const sizes& s) {
-  int n = s.has_n ? s.n : 200000;
-  int q = s.has_q ? s.q : max_q;
-  auto made = std::make_unique<log_builder>(n, q, 0);
+  log_ptr made = new_log(s, 200000, max_q);
   log_builder& b = *made;
+  const int n = b.n, q = b.q;
   std::vector<int> order(n);
   for (int v = 0; v < n; v++) order[v] = v + 1;
   const int wanted[] = {n / 2, n / 2 - 1, n / 2 + 1};
@@ -104,10 +103,9 @@ inline log_ptr connected_inside_family(rng& r, const sizes& s) {
 // the compression undone by the rollback, walks the whole chain in every
 // branch.  Defaults n = 500555, q = 500554.
 inline log_ptr rewalk_family(rng& r, const sizes& s) {
-  int n = s.has_n ? s.n : max_n;
-  int q = s.has_q ? s.q : max_q;
-  auto made = std::make_unique<log_builder>(n, q, 0);
+  log_ptr made = new_log(s, max_n, max_q);
   log_builder& b = *made;
+  const int n = b.n, q = b.q;
   // Vertices 1 .. a_len + 1 form chain A, the next b_len + 1 chain B; the
   // rest stay alone for the branches.
   int chain = std::max(0, std::min(q / 2, n - 3));
@@ -146,26 +144,23 @@ inline log_ptr rewalk_family(rng& r, const sizes& s) {
 // 4096 below the last) and B for its first member after the block, and
 // joins A and B once more and asks again.  A count or size kept in fewer
 // bits than the block or the component needs is restored wrong by the
-// undo, which only that later sibling reads.  The
-// first episode takes the largest count of the list that the log has room
-// for (8000 at full size, 4097 in a log of 10000 operations).  Defaults n = 500555, q = 500554.
+// undo, which only that later sibling reads.  The first episode takes the
+// largest count of the list that the log has room for (8000 at full size,
+// 4097 in a log of 10000 operations).  Defaults n = 500555, q = 500554.
 inline log_ptr count_undo_family(rng& r, const sizes& s) {
-  constexpr int block = 8000;
-  int n = s.has_n ? s.n : max_n;
-  int q = s.has_q ? s.q : max_q;
-  auto made = std::make_unique<log_builder>(n, q, 0);
+  log_ptr made = new_log(s, max_n, max_q);
   log_builder& b = *made;
+  const int n = b.n, q = b.q;
   static const int counts[] = {1,    2,    127,  128,  129,  255,  256,  257,  511,  512,  513,
                                1023, 1024, 1025, 2047, 2048, 2049, 4095, 4096, 4097, 7999, 8000};
   static const int sizes_near[] = {8191, 8192, 8193, 65535, 65536, 65537, 131071, 131072, 131073};
-  int blocks = (n + block - 1) / block;
   std::vector<int> others, a, bm;
   while (!b.full()) {
     if (b.next() > 1) b.add_return(return_code(r), 0);
     int room = q - b.next() + 1 - 24;  // left for the joins, after the branches' few operations
     if (room < 2) room = 2;
-    int bi = static_cast<int>(r.range(0, blocks - 1));
-    int first = bi * block + 1, len = std::min(block, n - bi * block);  // vertex numbers first ..
+    vertex_block k = some_block(r, n);
+    int first = k.first, len = k.len;  // vertex numbers first ..
     int c = r.chance(1, 6) ? static_cast<int>(r.range(1, len))
                            : counts[r.range(0, sizeof counts / sizeof counts[0] - 1)];
     int outside = n - len;
@@ -184,9 +179,7 @@ inline log_ptr count_undo_family(rng& r, const sizes& s) {
       if (v < first || v >= first + len) others.push_back(v);
     r.shuffle(others);
     a.clear();
-    long long layout = r.range(0, 2);
-    if (layout == 2 && 2 * c - 1 > len) layout = 0;
-    for (int t = 0; t < c; t++) a.push_back(layout == 0 ? first + t : layout == 1 ? first + len - c + t : first + 2 * t);
+    lay_in_block(r, k, c, a);
     int before = 0;
     for (int t = 0; t < extra; t++) {
       a.push_back(others[t]);
