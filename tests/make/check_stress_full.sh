@@ -36,6 +36,8 @@ block_sweep-reanswers|merge-chain|line [0-9]* is "[0-9-]*", treap_walk has
 sets_walk-compress_no_size|rewalk|too slow: more than 5 times the processor time of treap_walk
 TABLE
 
-"$bin/stress" --full --reference nosuch --solution "$bin/sets_walk" >"$tmp/out" 2>&1
-[ $? -eq 2 ] || fail "an unknown --reference is no usage error: $(cat "$tmp/out")"
+for args in "--full --reference nosuch" "--reference sets_walk"; do
+  "$bin/stress" $args --solution "$bin/sets_walk" >"$tmp/out" 2>&1
+  [ $? -eq 2 ] || fail "stress $args is no usage error: $(cat "$tmp/out")"
+done
 echo "stress --full: the references agree, both wrong solutions found"

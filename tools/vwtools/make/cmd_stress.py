@@ -38,6 +38,7 @@ from .families import (MAX_N, MAX_Q, BRUTE_CELLS, OUTSIDE_CONTRACT, gen_families
 PROG = "stress"
 DEFAULT_FAMILIES = "small,small-badk,medium,blocks"
 DEFAULT_CASES = 1000
+DEFAULT_REFERENCE = "treap_walk"
 # --full: a run is too slow above SLOWER times the reference's processor
 # time, which counts as at least REFERENCE_FLOOR seconds.
 SLOWER = 5
@@ -63,9 +64,10 @@ def arguments():
                    help="every family at gen's own size, the query programs held to --reference "
                    f"(its answers, and at most {SLOWER} times its processor time on the same test, "
                    "measured twice) instead of brute; split solutions judged by check")
-    p.add_argument("--reference", metavar="PROG", choices=QUERY_PROGRAMS, default="treap_walk",
+    p.add_argument("--reference", metavar="PROG", choices=QUERY_PROGRAMS,
                    help="with --full: the built query program that the others are held to "
-                   "(default treap_walk; any of " + ", ".join(QUERY_PROGRAMS) + ")")
+                   f"(default {DEFAULT_REFERENCE}; any of " + ", ".join(QUERY_PROGRAMS) + "); a mutant "
+                   "of one of them is best held to that one, whose times it shares")
     p.add_argument("--first-seed", metavar="S", type=cli.count(0, 2**64 - 1), default=1,
                    help="first seed of every family (default 1)")
     p.add_argument("--families", metavar="LIST",
@@ -373,7 +375,9 @@ def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/make/)."""
     p = arguments()
     a = p.parse_args()
-    reference = a.reference if a.full else None
+    if a.reference and not a.full:
+        p.error("--reference needs --full (without it brute is the judge)")
+    reference = (a.reference or DEFAULT_REFERENCE) if a.full else None
     bin_dir = find_bin_or_usage(p, a.bin, here, ["gen", reference or "brute"])
     given = [solutions.resolve(p, path, a.task) for path in a.solution]
     programs = choose_programs(p, bin_dir, a.programs, given) + given
