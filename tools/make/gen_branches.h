@@ -165,7 +165,12 @@ inline log_ptr count_undo_family(rng& r, const sizes& s) {
                            : counts[r.range(0, sizeof counts / sizeof counts[0] - 1)];
     int outside = n - len;
     int extra = static_cast<int>(r.range(0, 3));
-    if (r.chance(1, 8)) extra = sizes_near[r.range(0, sizeof sizes_near / sizeof sizes_near[0] - 1)] - c;
+    // A size near a power of two only where it leaves room for two thirds
+    // of the log's rest: a few such episodes, many with counts at the edges.
+    if (r.chance(1, 8)) {
+      int want = sizes_near[r.range(0, sizeof sizes_near / sizeof sizes_near[0] - 1)];
+      if (6LL * want <= room) extra = want - c;
+    }
     // A needs c + extra vertices, B as many again, all of B's and extra of
     // A's outside the block; both within the log's room.
     extra = std::clamp(extra, 0, outside / 2);

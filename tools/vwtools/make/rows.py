@@ -72,8 +72,8 @@ QUERY_ROWS = [
      "two chains of 250275 joins that every branch finds its way through again: too slow for "
      "finds without union by size"),
     ("count-undo 1", "full",
-     "block counts up to 8000 and sizes near 2^13, 2^16, 2^17 in every block, undone and read "
-     "again in a later sibling"),
+     "block counts up to 8000 and sizes near 2^13, 2^16, 2^17 in blocks all over n = 500555, "
+     "undone and read again in a later sibling"),
 ]
 
 
