@@ -4,7 +4,10 @@
 # wrong one must get its expected verdict (judge files each by its folder).
 # The ones expected to exceed the time limit are left out: the quick set's
 # tests are too small to slow anything down, so only the full set can
-# catch them.
+# catch them.  So are those that only full-size tests show (FULL_ONLY, e.g.
+# a query answered again in a later block needs a component of a whole
+# block of 8000 and more, which brute cannot replay); tests/make's
+# stress --full finds that one.
 # usage: check_wrong.sh BIN_DIR
 set -u
 bin=$1
@@ -14,8 +17,11 @@ trap 'rm -rf "$tmp"' EXIT
 "$bin/make-tests" "$tmp/tests" --quick 2>"$tmp/log" || { cat "$tmp/log"; exit 1; }
 "$bin/make-wrong" "$tmp/wrong" 2>"$tmp/log" || { cat "$tmp/log"; exit 1; }
 solutions=()
+FULL_ONLY=" block_sweep-reanswers "
 for f in "$tmp"/wrong/*/*.cpp; do
-  [ "$(basename "$(dirname "$f")")" = time_limit_exceeded ] || solutions+=("$f")
+  [ "$(basename "$(dirname "$f")")" = time_limit_exceeded ] && continue
+  [[ "$FULL_ONLY" == *" $(basename "$f" .cpp) "* ]] && continue
+  solutions+=("$f")
 done
 [ ${#solutions[@]} -ge 10 ] || { echo "FAIL: only ${#solutions[@]} solutions written"; exit 1; }
 "$bin/judge" -j 4 "$tmp/tests" "${query_programs[@]/%/=AC}" shuffle_split=AC \

@@ -19,6 +19,7 @@
 
 #include "cli.h"
 #include "contract.h"
+#include "gen_branches.h"
 #include "gen_edges.h"
 #include "gen_log.h"
 #include "gen_split.h"
@@ -518,12 +519,28 @@ const family_entry families[] = {
      edge_k_family},
     {"block-counts", "one component's count inside one block of 8000 from 1 to 8000, k at the block's edges", 0,
      block_counts_family},
+    {"connected-inside",
+     "joins inside one component of n/2 (and n/2 - 1, n/2 + 1) members with queries below: a walk that "
+     "counts such a join as one of all n vertices enters connected mode and answers k", 0,
+     connected_inside_family},
+    {"rewalk",
+     "two chains of q/2 joins, then branches that each find a chain's first vertex again: finds "
+     "without union by size, their compression undone by the rollback, walk the whole chain every time", 0,
+     rewalk_family},
+    {"count-undo",
+     "block counts at the ends of their bit widths (up to 8000) and sizes near 2^13, 2^16, 2^17, joined "
+     "under a larger component, undone and read again in a later sibling", 0,
+     count_undo_family},
     {"split-small", "shuffle_split: n 0..12, values from 1..4 distinct ones (Q: how many)", 1,
      split_small_family, max_split_n},
     {"split-bound", "shuffle_split: n 5..12, one value's count at the bound of the split rule, one below or one over it", 1,
      split_bound_family, max_split_n},
     {"split-medium", "shuffle_split: n 13..2000, each value about twice", 1,
      split_medium_family, max_split_n},
+    {"split-sizes",
+     "shuffle_split: n around 2^7, 2^8, 2^15, 2^16 (127..129, ..., 65535..65537), 0 and the 32-bit bounds "
+     "at both ends and at the first and last split points; Q >= n/2 distinct values", 1,
+     split_sizes_family, max_split_n},
 };
 
 const char usage_text[] =

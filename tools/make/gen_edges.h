@@ -161,6 +161,29 @@ inline log_ptr edge_k_family(rng& r, const sizes& s) {
   return made;
 }
 
+// One of the blocks of 8000 vertex indices of n vertices, drawn at random:
+// its first vertex number and how many vertices it holds (fewer in the last).
+struct vertex_block {
+  int first, len;
+};
+
+constexpr int block_size = 8000;
+
+inline vertex_block some_block(rng& r, int n) {
+  int blocks = (n + block_size - 1) / block_size;
+  int bi = static_cast<int>(r.range(0, blocks - 1));
+  return {bi * block_size + 1, std::min(block_size, n - bi * block_size)};
+}
+
+// Appends c members of block k to out: at its start, at its end or at every
+// other index (when the block has room for that).
+inline void lay_in_block(rng& r, vertex_block k, int c, std::vector<int>& out) {
+  long long layout = r.range(0, 2);
+  if (layout == 2 && 2 * c - 1 > k.len) layout = 0;
+  for (int t = 0; t < c; t++)
+    out.push_back(layout == 0 ? k.first + t : layout == 1 ? k.first + k.len - c + t : k.first + 2 * t);
+}
+
 // --------------------------------------------------------- block-counts ---
 
 // Episodes out of version 0, each building one component with c members in
@@ -172,19 +195,17 @@ inline log_ptr edge_k_family(rng& r, const sizes& s) {
 // it, before and after it, and edge_k() ones.  Defaults n = 500555,
 // q = 500554.
 inline log_ptr block_counts_family(rng& r, const sizes& s) {
-  constexpr int block = 8000;
   int n = s.has_n ? s.n : max_n;
   int q = s.has_q ? s.q : max_q;
   auto made = std::make_unique<log_builder>(n, q, 0);
   log_builder& b = *made;
-  int blocks = (n + block - 1) / block;
   std::vector<int> members;
   while (!b.full()) {
     if (b.next() > 1) b.add_return(return_code(r), 0);
     int room = q - b.next() + 1 - 8;
     if (room < 0) room = 0;
-    int bi = static_cast<int>(r.range(0, blocks - 1));
-    int first = bi * block + 1, len = std::min(block, n - bi * block);  // vertex numbers first ..
+    vertex_block blk = some_block(r, n);
+    int first = blk.first, len = blk.len;  // vertex numbers first ..
     long long v = r.range(0, 5);
     int c = v == 0 ? len : v == 1 ? 1 : v < 4 ? edge_size(r, len) : static_cast<int>(r.range(1, len));
     int before = std::min(first - 1, static_cast<int>(r.chance(1, 2) ? r.range(0, 3) : r.log_uniform(64)));
@@ -193,10 +214,7 @@ inline log_ptr block_counts_family(rng& r, const sizes& s) {
     before = std::min(before, room);
     after = std::min(after, std::max(0, room - before));
     members.clear();
-    long long layout = r.range(0, 2);
-    if (layout == 2 && 2 * c - 1 > len) layout = 0;
-    for (int t = 0; t < c; t++)
-      members.push_back(layout == 0 ? first + t : layout == 1 ? first + len - c + t : first + 2 * t);
+    lay_in_block(r, blk, c, members);
     for (int t = 1; t <= before; t++) members.push_back(first - t);
     for (int t = 1; t <= after; t++) members.push_back(first + len - 1 + t);
     r.shuffle(members);

@@ -127,6 +127,11 @@ struct log_builder {
 
 using log_ptr = std::unique_ptr<log_builder>;
 
+// A log of the sizes asked for, else of the family's defaults n and q.
+inline log_ptr new_log(const sizes& s, int n, int q, int group = 0) {
+  return std::make_unique<log_builder>(s.has_n ? s.n : n, s.has_q ? s.q : q, group);
+}
+
 // Any code other than 1 and 2 is a return.  0 and 3 are the usual ones; the
 // rest make sure that every other value reads exactly one number as well.
 inline long long return_code(rng& r) {

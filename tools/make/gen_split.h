@@ -94,4 +94,38 @@ inline log_ptr split_medium_family(rng& r, const sizes& s) {
   return split_test(r, a);
 }
 
+// ---------------------------------------------------------- split-sizes ---
+
+// n at the sizes around 2^7, 2^8, 2^15 and 2^16 (127, 128, 129, 255, 256,
+// 257, 32767, 32768, 32769, 65535, 65536, 65537), where an index or a count
+// kept in 8 or 16 bits wraps, with Q distinct values (default n or any
+// number from n/2 up; taken as at least n/2, so that no value comes more
+// than twice and splits stay frequent, and at most n).  0, -2^31 and 2^31 - 1 are among the values and
+// stand at both ends of the array and around the first split points (index
+// 1, 2, 3) and the last ones (n - 3, n - 2).
+inline log_ptr split_sizes_family(rng& r, const sizes& s) {
+  static const int sizes_near[] = {127, 128, 129, 255, 256, 257, 32767, 32768, 32769, 65535, 65536, 65537};
+  int n = s.has_n ? s.n : sizes_near[r.range(0, sizeof sizes_near / sizeof sizes_near[0] - 1)];
+  int d = s.has_q ? s.q : static_cast<int>(r.chance(1, 2) ? n : r.range((n + 1) / 2, n));
+  d = std::clamp(d, (n + 1) / 2, std::max(n, 1));
+  static const long long ends[] = {0, INT_MIN, INT_MAX};
+  std::vector<long long> pool(ends, ends + std::min(d, 3)), a;
+  std::set<long long> seen(pool.begin(), pool.end());
+  while (static_cast<int>(pool.size()) < d) {
+    long long x = r.chance(1, 2) ? r.range(-1000, 1000000) : r.range(INT_MIN, INT_MAX);
+    if (seen.insert(x).second) pool.push_back(x);
+  }
+  for (int i = 0; i < n; i++) a.push_back(pool[i < d ? i : r.range(0, d - 1)]);
+  r.shuffle(a);
+  // The three ends of the range to the places where the search looks first.
+  const int spots[] = {0, n - 1, 1, 2, 3, n - 3, n - 2};
+  for (int t = 0; t < static_cast<int>(pool.size()) && t < 3; t++) {
+    int at = spots[r.range(0, sizeof spots / sizeof spots[0] - 1)];
+    if (at < 0 || at >= n) continue;
+    auto it = std::find(a.begin(), a.end(), pool[t]);
+    if (it != a.end()) std::swap(*it, a[at]);
+  }
+  return split_test(r, a);
+}
+
 }  // namespace gen_log

@@ -5,6 +5,15 @@ With --solution it tests a setter's own programs instead, of either task: a
 query solution against brute, a split solution judged by check (whose exact
 rule decides where -1 is right), on every family of gen of its task.
 
+With --full every family runs at gen's own size (full size for most) and
+the query programs are held to a reference program instead of brute, which
+cannot replay such tests: the same answers, and at most 5 times its
+processor time (user and system) on the same input.  A run over that is timed
+again, the reference too, and reported as too slow only when it is over on
+the second run as well; the reference's time counts as at least 0.1 s, so
+that tests that take no time are not compared.  Split solutions are judged
+by check alone: the time of a search depends on its seed.
+
 Each test is `gen FAMILY SEED N Q`, numbered in the order of --families,
 seeds counting up from --first-seed within each family.  Tests run in
 parallel, but a failure is reported only once every test numbered before it
@@ -22,25 +31,43 @@ import threading
 from .. import cli, files
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, executable, find_bin_or_usage, run
-from . import solutions, split_check
+from . import cpu_time, solutions, split_check
 from .families import (MAX_N, MAX_Q, BRUTE_CELLS, OUTSIDE_CONTRACT, gen_families,
                        small_size, brute_can_replay, task_of_family)
 
 PROG = "stress"
 DEFAULT_FAMILIES = "small,small-badk,medium,blocks"
+DEFAULT_CASES = 1000
+DEFAULT_REFERENCE = "treap_walk"
+# --full: a run is too slow above SLOWER times the reference's processor
+# time, which counts as at least REFERENCE_FLOOR seconds.
+SLOWER = 5
+REFERENCE_FLOOR = 0.1
+DEFAULT_FULL_JOBS = 4  # full-size runs take a few hundred MiB each
 
 
 def arguments():
-    p = cli.parser(PROG, __doc__.split("\n\n")[0] + "\n\nExit status: 0 no difference, 1 a program "
-                   "failed a test (kept in --keep),\n2 usage error, 3 stress could not do its work "
-                   "(a test that could not be\nmade, run or kept).",
-                   "stress --cases 3000 --families small,dead-ends:20,random:5:1000:3000")
+    p = cli.parser(PROG, "\n\n".join(__doc__.split("\n\n")[:2]) + "\n\nExit status: 0 no difference, "
+                   "1 a program failed a test or was too slow\n(the test kept in --keep), 2 usage error, "
+                   "3 stress could not do its work\n(a test that could not be made, run or kept, a "
+                   "reference that failed).",
+                   "stress --cases 3000 --families small,dead-ends:20,random:5:1000:3000\n"
+                   "  stress --solution my.cpp --full --families rewalk,count-undo:2")
     p.add_argument("--bin", metavar="DIR",
                    help="folder holding gen, brute and the programs (default: the folder of "
                    "this tool if gen is there, else build/release/bin beside it)")
-    p.add_argument("--cases", metavar="N", type=cli.count(0), default=1000,
-                   help="tests per family (default 1000); medium runs N/10 and every bigger "
-                   "family N/100 (at least 1) unless the entry gives its own count")
+    p.add_argument("--cases", metavar="N", type=cli.count(0),
+                   help=f"tests per family (default {DEFAULT_CASES}); medium runs N/10 and every "
+                   "bigger family N/100 (at least 1) unless the entry gives its own count; with "
+                   "--full every family runs N (default 1)")
+    p.add_argument("--full", action="store_true",
+                   help="every family at gen's own size, the query programs held to --reference "
+                   f"(its answers, and at most {SLOWER} times its processor time on the same test, "
+                   "measured twice) instead of brute; split solutions judged by check")
+    p.add_argument("--reference", metavar="PROG", choices=QUERY_PROGRAMS,
+                   help="with --full: the built query program that the others are held to "
+                   f"(default {DEFAULT_REFERENCE}; any of " + ", ".join(QUERY_PROGRAMS) + "); a mutant "
+                   "of one of them is best held to that one, whose times it shares")
     p.add_argument("--first-seed", metavar="S", type=cli.count(0, 2**64 - 1), default=1,
                    help="first seed of every family (default 1)")
     p.add_argument("--families", metavar="LIST",
@@ -48,7 +75,7 @@ def arguments():
                    f"{DEFAULT_FAMILIES}; with --solution every family of gen of the "
                    "solutions' tasks within the input contract); 'all' stands for every "
                    "family of gen --list of the tasks tested. "
-                   "A size not given is the family's small size for brute; N is 1.."
+                   "A size not given is the family's small size for brute (with --full gen's own); N is 1.."
                    f"{MAX_N}, Q 0..{MAX_Q}, (N+1)(Q+1) at most 2^28 for brute")
     p.add_argument("--programs", metavar="LIST",
                    help="comma-separated query programs to test (default: every one that is "
@@ -62,16 +89,18 @@ def arguments():
     p.add_argument("--task", choices=("query", "split"),
                    help="the task of the --solution programs whose name does not tell")
     p.add_argument("--keep", metavar="DIR", default="stress-failures",
-                   help="where the failing test is kept (default ./stress-failures)")
-    p.add_argument("--jobs", metavar="N", type=cli.count(1), default=os.cpu_count() or 4,
-                   help="tests run at once (default: the number of processors)")
+                   help="where the failing test is kept, with the outputs and a solution that stress "
+                   "compiled (default ./stress-failures)")
+    p.add_argument("--jobs", metavar="N", type=cli.count(1),
+                   help="tests run at once (default: the number of processors; with --full "
+                   f"at most {DEFAULT_FULL_JOBS})")
     p.add_argument("--timeout", metavar="S", type=cli.count(0), default=60,
                    help="a program still running after S seconds counts as hung "
                    "(default 60; 0: wait for ever)")
     return p
 
 
-def parse_entries(p, text, families, cases, tasks, setters):
+def parse_entries(p, text, families, cases, tasks, setters, full=False):
     """The test table: one (family, count, n, q, default) per entry; n or q
     None keeps gen's default, default marks stress's default size.  Every
     name and size is checked here.  families holds every family of gen; only
@@ -104,14 +133,16 @@ def parse_entries(p, text, families, cases, tasks, setters):
                 p.error(f"--families: {what} in '{e}': {err}")
         fields += [None] * (3 - len(fields))
         for fam in names:
-            entries.append(entry(p, e, fam, *fields, cases))
+            entries.append(entry(p, e, fam, *fields, cases, full))
     if sum(e[1] for e in entries) == 0:
         p.error("no tests to run")
     return entries
 
 
-def entry(p, text, fam, count, n, q, cases):
+def entry(p, text, fam, count, n, q, cases, full=False):
     split = task_of_family(fam) == "split"
+    if full:  # gen's own sizes unless the entry gives them; no brute
+        return fam, cases if count is None else count, n, q, False
     if count is None:
         count = cases if fam in ("small", "small-badk") else cases // (10 if fam == "medium" or split else 100)
         if cases > 0:
@@ -168,9 +199,9 @@ def _chosen(p, bin_dir, text, built):
     return chosen
 
 
-def first_difference(want, got):
-    """Where got parts from brute's output want: the first differing line,
-    or which one ends early."""
+def first_difference(want, got, judge="brute"):
+    """Where got parts from the output want of judge (brute or the
+    reference): the first differing line, or which one ends early."""
     def lines(data):
         v = data.split(b"\n")
         return v[:-1] if v and v[-1] == b"" else v
@@ -181,11 +212,11 @@ def first_difference(want, got):
     a, b = lines(want), lines(got)
     for i, line in enumerate(b):
         if i >= len(a):
-            return f'prints more lines than brute ({i}, first extra "{show(line)}")'
+            return f'prints more lines than {judge} ({i}, first extra "{show(line)}")'
         if line != a[i]:
-            return f'line {i + 1} is "{show(line)}", brute has "{show(a[i])}"'
+            return f'line {i + 1} is "{show(line)}", {judge} has "{show(a[i])}"'
     if len(a) > len(b):
-        return f"stops after {len(b)} lines, brute has more"
+        return f"stops after {len(b)} lines, {judge} has more"
     return "the same lines with other line ends"
 
 
@@ -202,25 +233,69 @@ class Test:
         return "gen " + " ".join(self.args)
 
 
-def run_test(t, bin_dir, programs, timeout):
+class Judge:
+    """What the query programs are held to: brute (the default) or, with
+    --full, a reference program whose processor time is compared too."""
+
+    def __init__(self, bin_dir, reference=None):
+        self.name = reference or "brute"
+        self.path = os.path.join(bin_dir, self.name)
+        self.timed = reference is not None
+
+
+def _cap(reference_cpu):
+    return SLOWER * max(reference_cpu, REFERENCE_FLOOR)
+
+
+def run_query(t, x, judge, timeout):
+    """Runs query program x on t against judge's output in t.outputs; a run
+    over the time cap is timed again with the reference before it counts."""
+    if not judge.timed:
+        return run([x.path], t.input, timeout or None), None
+    ref = t.outputs[judge.name]
+    r = cpu_time.run_timed([x.path], t.input, _cap(ref.cpu), timeout or None)
+    if not r.over_cap:
+        return r, None
+    again = cpu_time.run_timed([judge.path], t.input, None, timeout or None)
+    if not again.ok:
+        raise ToolError(f"the reference {judge.name} failed on {t.gen_line()} ({again.why()}): "
+                        f"{again.err_head()}")
+    second = cpu_time.run_timed([x.path], t.input, _cap(again.cpu), timeout or None)
+    if not second.over_cap:
+        return second, None
+    return r, (f"{x.name}: too slow: more than {SLOWER} times the processor time of {judge.name} "
+               f"on this test, twice ({'stopped at ' if not r.ok else ''}{r.cpu:.2f} s against "
+               f"{ref.cpu:.2f} s, then {'stopped at ' if not second.ok else ''}{second.cpu:.2f} s "
+               f"against {again.cpu:.2f} s)")
+
+
+def run_test(t, bin_dir, programs, timeout, judge):
     """Runs one test; fills t.report with the programs' faults.  A test that
-    cannot be made or answered by brute is stress's own failure."""
+    cannot be made or answered by the judge (brute or the reference) is
+    stress's own failure."""
     g = run([os.path.join(bin_dir, "gen")] + t.args)
     if not g.ok or not g.out:
         raise ToolError(f"{t.gen_line()} made no test ({g.why() if not g.ok else 'no output'}): "
                         f"{g.err_head()}")
     t.input = g.out
     if t.task == "query":
-        b = run([os.path.join(bin_dir, "brute")], t.input)
+        b = (cpu_time.run_timed([judge.path], t.input, None, timeout or None) if judge.timed
+             else run([judge.path], t.input))
         if not b.ok:
-            raise ToolError(f"brute rejected {t.gen_line()} ({b.why()}): {b.err_head()}")
-        t.outputs["brute"] = b
+            raise ToolError(f"{judge.name} rejected {t.gen_line()} ({b.why()}): {b.err_head()}")
+        t.outputs[judge.name] = b
     for x in programs:
         if x.task != t.task:
             continue
-        r = run([x.path], t.input, timeout or None)
+        slow = None
+        if t.task == "query":
+            r, slow = run_query(t, x, judge, timeout)
+        else:
+            r = run([x.path], t.input, timeout or None)
         t.outputs[x.name] = r
-        if r.hung:
+        if slow:
+            t.report.append(slow)
+        elif r.hung:
             t.report.append(f"{x.name}: still running after {timeout} s, stopped")
         elif not r.ok:
             t.report.append(f"{x.name}: {r.why()}")
@@ -229,11 +304,13 @@ def run_test(t, bin_dir, programs, timeout):
             if not accepted:
                 t.report.append(f"{x.name}: check says {reason}")
         elif r.out != b.out:
-            t.report.append(f"{x.name}: {first_difference(b.out, r.out)}")
+            t.report.append(f"{x.name}: {first_difference(b.out, r.out, judge.name)}")
+        elif judge.timed:
+            t.ratio = max(getattr(t, "ratio", (0, "")), (r.cpu / max(b.cpu, REFERENCE_FLOOR), x.name))
     return t
 
 
-def run_all(tests, bin_dir, programs, timeout, jobs):
+def run_all(tests, bin_dir, programs, timeout, jobs, judge):
     """Runs tests in parallel; returns the first failing one in order, or
     None.  Tests after a failure already found are not started."""
     lock = threading.Lock()
@@ -248,7 +325,7 @@ def run_all(tests, bin_dir, programs, timeout, jobs):
                     return
                 state["next"] += 1
             try:
-                t = run_test(tests[i], bin_dir, programs, timeout)
+                t = run_test(tests[i], bin_dir, programs, timeout, judge)
             except ToolError as e:
                 with lock:
                     if state["error"] is None or state["error"][0] > i:
@@ -271,9 +348,11 @@ def run_all(tests, bin_dir, programs, timeout, jobs):
     return failed.get(first)
 
 
-def keep_test(t, keep):
+def keep_test(t, keep, program):
     """Writes the failing test's input and every output (and non-empty
-    standard error) into keep; returns the common prefix of the names."""
+    standard error) into keep, and the failing program when stress compiled
+    it (the build folder goes away); returns the common prefix of the names
+    and the path of the program as the rerun line runs it."""
     files.mkdirs(keep)
     name = os.path.join(os.path.abspath(keep), f"{t.fam}-{t.seed}")
     files.write(name + ".in", t.input)
@@ -281,14 +360,25 @@ def keep_test(t, keep):
         files.write(f"{name}.{x}.out", r.out)
         if r.err:
             files.write(f"{name}.{x}.err", r.err)
-    return name
+    if not program.source:
+        return name, program.path
+    exe = f"{name}.{program.name}"
+    try:
+        shutil.copyfile(program.path, exe)
+        os.chmod(exe, 0o755)
+    except OSError as e:
+        raise ToolError(f"cannot keep the program compiled from {program.source} as {exe}: {e.strerror}")
+    return name, exe
 
 
 def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/make/)."""
     p = arguments()
     a = p.parse_args()
-    bin_dir = find_bin_or_usage(p, a.bin, here, ["gen", "brute"])
+    if a.reference and not a.full:
+        p.error("--reference needs --full (without it brute is the judge)")
+    reference = (a.reference or DEFAULT_REFERENCE) if a.full else None
+    bin_dir = find_bin_or_usage(p, a.bin, here, ["gen", reference or "brute"])
     given = [solutions.resolve(p, path, a.task) for path in a.solution]
     programs = choose_programs(p, bin_dir, a.programs, given) + given
     if not programs:
@@ -297,7 +387,9 @@ def main(here):
     if "split" in tasks and not executable(os.path.join(bin_dir, "check")):
         p.error(f"{bin_dir} has no check, which judges the split solutions; build first")
     families = a.families or ("all" if given else DEFAULT_FAMILIES)
-    entries = parse_entries(p, families, gen_families(bin_dir, None), a.cases, tasks, bool(given))
+    cases = a.cases if a.cases is not None else 1 if a.full else DEFAULT_CASES
+    jobs = a.jobs or (min(DEFAULT_FULL_JOBS, os.cpu_count() or 4) if a.full else os.cpu_count() or 4)
+    entries = parse_entries(p, families, gen_families(bin_dir, None), cases, tasks, bool(given), a.full)
     tests = []
     for fam, count, n, q, _ in entries:
         for s in range(a.first_seed, a.first_seed + count):
@@ -305,19 +397,26 @@ def main(here):
     work = tempfile.mkdtemp(prefix="stress.")
     try:
         solutions.compile_all(given, work)
-        t = run_all(tests, bin_dir, programs, a.timeout, a.jobs)
-        return report(t, tests, entries, programs, bin_dir, a.keep)
+        judge = Judge(bin_dir, reference)
+        t = run_all(tests, bin_dir, programs, a.timeout, jobs, judge)
+        return report(t, tests, entries, programs, bin_dir, a.keep, judge)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def report(t, tests, entries, programs, bin_dir, keep):
+def report(t, tests, entries, programs, bin_dir, keep, judge):
     names = " ".join(x.name for x in programs)
     if t is None:
         summary = ", ".join(described(*e) for e in entries)
-        judges = " and ".join(sorted({"brute" if x.task == "query" else "check" for x in programs}))
+        judges = " and ".join(sorted({judge.name if x.task == "query" else "check" for x in programs}))
+        timing = ""
+        ratios = [x.ratio + (x,) for x in tests if hasattr(x, "ratio")]
+        if ratios:
+            ratio, name, worst = max(ratios, key=lambda r: r[:2])
+            timing = (f"; the most processor time against {judge.name}'s: {ratio:.1f} times, "
+                      f"{name} on {worst.gen_line()}")
         print(f"stress: {len(tests)} tests ({summary}), {len(programs)} program(s) "
-              f"({names}) against {judges}, no difference")
+              f"({names}) against {judges}, no difference{timing}")
         return 0
     print(f"stress: test {t.idx + 1} of {len(tests)} fails: {t.gen_line()}")
     for line in t.report:
@@ -325,9 +424,10 @@ def report(t, tests, entries, programs, bin_dir, keep):
     differ = [x for x in programs if any(line.startswith(x.name + ":") for line in t.report)]
     agree = [x.name for x in programs if x.name in t.outputs and x not in differ]
     if agree:
-        print(("  agree with brute: " if t.task == "query" else "  accepted by check: ") + " ".join(agree))
+        print((f"  agree with {judge.name}: " if t.task == "query" else "  accepted by check: ")
+              + " ".join(agree))
     sys.stdout.flush()
-    name = keep_test(t, keep)
+    name, exe = keep_test(t, keep, differ[0])
     print(f"  kept in {name}.*")
-    print(f"  rerun: {bin_dir}/{t.gen_line()} | {differ[0].shown}")
+    print(f"  rerun: {bin_dir}/{t.gen_line()} | {exe}")
     return cli.FOUND

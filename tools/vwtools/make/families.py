@@ -34,9 +34,13 @@ SMALL = {
     "edge-codes": None,
     "edge-k": (2000, 3000),
     "block-counts": (9000, 3000),
+    "connected-inside": (2000, 5000),
+    "rewalk": (2000, 2000),
+    "count-undo": (12000, 10000),
     "split-small": None,
     "split-bound": None,
     "split-medium": None,
+    "split-sizes": None,
 }
 GENERIC = (2000, 2000)
 

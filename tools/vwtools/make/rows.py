@@ -6,7 +6,8 @@ A query row is (gen arguments FAMILY SEED [N Q], check, note): check is
 "full" for a full-size test; the note, when there is one, says which end of
 which range the test aims at and lands in tests.txt and the package's .desc.
 
-A split row is (what, note, maker of the input).  Every split test passes
+A split row is (what, note, maker of the input); the maker is either a
+function or the gen arguments of a split-* family.  Every split test passes
 within a few attempts of the search or has no split at all (answer -1, which
 check's rule proves), so no answer depends on the time budget.  The first
 SPLIT_QUICK rows make the quick set; the first two are the package's samples.
@@ -55,6 +56,24 @@ QUERY_ROWS = [
     ("block-counts 1", "full",
      "every block of n = 500555: one component's count in a block from 1 to 8000, k at the "
      "block's edges"),
+    ("connected-inside 1 2000 5000", "brute",
+     "joins inside one component of n/2 = 1000 members, and of 999 and 1001, with queries "
+     "below: not a join of all n vertices"),
+    ("rewalk 1 2000 2000", "brute", ""),
+    ("count-undo 1 12000 10000", "brute",
+     "a block count at the ends of its bit widths, joined under a larger component, undone and "
+     "read again in a later sibling"),
+    ("connected-inside 1", "full",
+     "joins inside one component of n/2 = 100000 members, and of 99999 and 100001, with queries "
+     "below, at full size"),
+    ("connected-inside 2 500554 500554", "full",
+     "joins inside one component of n/2 = 250277 members at the largest even n"),
+    ("rewalk 1", "full",
+     "two chains of 250275 joins that every branch finds its way through again: too slow for "
+     "finds without union by size"),
+    ("count-undo 1", "full",
+     "block counts up to 8000 and sizes near 2^13, 2^16, 2^17 in blocks all over n = 500555, "
+     "undone and read again in a later sibling"),
 ]
 
 
@@ -79,6 +98,10 @@ SPLIT_ROWS = [
     ("1000 values, each twice", "", _array(_each(2, 1000))),
     ("1 1 1 2 2 2", "answer -1: n = 6, both values at the bound of 3 copies, so neither can "
      "be the shared one", _array([1, 1, 1, 2, 2, 2])),
+    ("128 distinct values", "the smallest n whose low 8 bits, read signed, are negative",
+     _array(list(range(1, 129)))),
+    ("0 1 1 2 2", "n = 5 that splits only with the 0 in front: a search that compares the "
+     "front with the int before the array never finds it", _array([0, 1, 1, 2, 2])),
     ("200222 distinct values", "",
      _array([i * 7919 % 200237 for i in range(1, 200223)], 1, 2)),
     ("200222 values, each twice", "", _array(_each(2, 200222))),
@@ -115,4 +138,8 @@ SPLIT_ROWS = [
     ("200222 values, one value 100112 times", "answer -1 at the largest n: one copy over "
      "the bound", _array([0] * 100112 + list(range(1, 100111)))),
 ]
-SPLIT_QUICK = 5
+SPLIT_ROWS += [
+    (f"{n} values", "n around 2^7, 2^8, 2^15 or 2^16; 0 and the 32-bit bounds at both ends and "
+     "at the first and last split points", ["split-sizes", "1", str(n)])
+    for n in (127, 129, 255, 256, 257, 32767, 32768, 32769, 65535, 65536, 65537)]
+SPLIT_QUICK = 7

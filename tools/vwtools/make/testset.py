@@ -106,7 +106,9 @@ def plan(bin_dir, families, sample, quick, seeds=None, added=(), added_split=())
     queries = [Test("query", "samples/walkthrough.in (the walkthrough)", read_input(sample), True)]
     queries += [gen_test(bin_dir, args, brute, note) for args, brute, note in query_rows(families, quick, seeds)]
     queries += [Test("query", f"added {p}", read_input(p), None, True) for p in added]
-    splits = [Test("split", _with_note(what, note), make)
+    splits = [Test("split", _with_note(what, note), make) if callable(make) else
+              Test("split", _with_note("gen " + " ".join(make), note), lambda make=make: generate(bin_dir, make),
+                   gen_args=make)
               for what, note, make in SPLIT_ROWS[:SPLIT_QUICK if quick else None]]
     splits += [Test("split", f"added {p}", read_input(p), added=True) for p in added_split]
     for i, t in enumerate(queries, 1):

@@ -92,6 +92,13 @@ TARGETS = {
               "type, or compared off by one at the component's size",
     "block-counts": "one component's count inside one block of 8000 over its whole range: a "
                     "block counter too narrow, k carried across the block's edges",
+    "connected-inside": "joins of two vertices already in one component of n/2 members (and "
+                        "n/2 - 1, n/2 + 1), with queries below: connected mode entered by a join "
+                        "that unites nothing",
+    "rewalk": "two long chains of joins that every branch finds its way through again: finds "
+              "without union by size, their path compression undone by the rollback, too slow",
+    "count-undo": "block counts and sizes at the ends of their bit widths, stored for an undo "
+                  "and read again in a later sibling: a counter too narrow restored wrong",
 }
 
 # Runs again, one at a time, of a case the wall-clock guard stopped early
