@@ -17,11 +17,11 @@ class CompileError(Exception):
     pass
 
 
-def compile_cpp(cxx, sources, exe, extra=(), timeout=COMPILE_TIMEOUT_S):
-    """Compiles sources (a list of paths) into exe with cxx and CXX_FLAGS
-    plus extra within timeout seconds; raises CompileError with the
-    compiler's message."""
-    cmd = shlex.split(cxx) + CXX_FLAGS + list(extra) + ["-o", exe] + list(sources)
+def compile_cpp(cxx, sources, exe, extra=(), timeout=COMPILE_TIMEOUT_S, flags=CXX_FLAGS):
+    """Compiles sources (a list of paths) into exe with cxx and flags
+    (judge's CXX_FLAGS unless given) plus extra within timeout seconds;
+    raises CompileError with the compiler's message."""
+    cmd = shlex.split(cxx) + list(flags) + list(extra) + ["-o", exe] + list(sources)
     try:
         status, out, err = bounded.run(cmd, timeout)
     except bounded.TimedOut:
