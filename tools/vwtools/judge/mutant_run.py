@@ -12,9 +12,10 @@ mutant every plain mode accepts is compiled once more with the sanitizers
 and judged on the tests that the program's own sanitizer build passes.
 Costs one plain compilation per mutant, a sanitizer one per survivor of
 the plain modes, and a run of every test per mode for a survivor.
-Verified by tests/mutants (mutants.small, mutants.modes).
+Verified by tests/mutants (mutants.small).
 """
 
+import dataclasses
 import hashlib
 import os
 import shutil
@@ -94,11 +95,28 @@ def first_failure(plan, exe, mode, tests, work):
 
 
 def judge_test(plan, exe, mode, test, work):
+    """The Outcome of exe on test under mode; a sanitizer's report is its detail."""
     folder = os.path.join(work, "run")
     try:
-        return judge_one(plan.bin_dir, [exe], test, mode.limits, folder)
+        o = judge_one(plan.bin_dir, [exe], test, mode.limits, folder)
+        report = _sanitizer_report(os.path.join(folder, "stderr")) if mode.sanitizer and o.verdict != "AC" else ""
+        return dataclasses.replace(o, detail=report) if report else o
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def _sanitizer_report(path):
+    """The line that names what a sanitizer found, from a run's standard error."""
+    try:
+        with open(path, errors="replace") as f:
+            lines = f.read(1 << 20).splitlines()
+    except OSError:
+        return ""
+    for marker in ("SUMMARY: ", "runtime error: ", "ERROR: "):
+        for line in lines:
+            if marker in line:
+                return line[line.index(marker):].strip()
+    return ""
 
 
 def _first_error(message):
