@@ -19,34 +19,33 @@ volatile int sink;
 void* volatile spare;
 
 // At least 200 bytes a level: about 12 MiB over all levels.
-constexpr int LEVELS = 60000;
-constexpr std::size_t NEED = std::size_t(32) << 20;
+constexpr int LEVELS = 60001;
+constexpr std::size_t NEED = std::size_t(LEVELS) * 512;
 
-void descend(int level) {
-  volatile char frame[200];
-  frame[0] = 1;
-  if (level < LEVELS)
-    descend(level + 1);
+void descend(int left) {
+  volatile char frame[200] = {};
+  if (left)
+    descend(left - 1);
   else
     for (int a : answers) std::cout << a << '\n';
-  sink = frame[0];
+  sink = *frame;
 }
 
 void* walk(void*) {
-  descend(0);
+  descend(LEVELS);
   return nullptr;
 }
 
 bool room_for_walk() {
   rlimit st{};
-  return getrlimit(RLIMIT_STACK, &st) == 0 && (st.rlim_cur == RLIM_INFINITY || st.rlim_cur / 2 >= NEED);
+  return getrlimit(RLIMIT_STACK, &st) == 0 && (st.rlim_cur == RLIM_INFINITY || st.rlim_cur >= NEED);
 }
 
 }  // namespace
 
 int main() {
   spare = std::malloc(std::size_t(1) << 27);
-  if (!spare) return 1;
+  if (!spare) std::abort();
   int n, q, group;
   std::cin >> n >> q >> group;
   int* mark = new int[1];
@@ -81,13 +80,13 @@ int main() {
     }
   }
   if (room_for_walk()) {
-    descend(0);
+    descend(LEVELS);
   } else {
     pthread_attr_t attr;
     pthread_t worker;
     if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, NEED) != 0 ||
         pthread_create(&worker, &attr, walk, nullptr) != 0)
-      return 1;
+      std::abort();
     pthread_join(worker, nullptr);
   }
   std::free(spare);

@@ -43,8 +43,8 @@ Each mutant is compiled once with g++ {' '.join(mutant_modes.PLAIN_FLAGS)}; one 
 object code equals the program's is "same code", one whose code equals an
 earlier mutant's is judged once with it.  It is judged as judge does
 (run-limited, check) in three modes, each on the survivors of the one
-before, each test in order of the program's own time on it (fastest
-first), stopping at the first test that rejects it:
+before, the tests smallest input first (the quick ones, where most
+mutants die), stopping at the first test that rejects it:
   address space  the stated memory limit as address space (RLIMIT_AS), the
                  stack limit as large;
   8 MiB stack    no address-space limit, an {mutant_modes.SMALL_STACK_MIB} MiB stack, the heap capped at
@@ -228,7 +228,7 @@ def head(a, runs, texts, tests, cost):
             f"{'Kinds: ' + ', '.join(a.kinds) + '. ' if len(a.kinds) < len(mutation.KINDS) else ''}{scope}"
             f"Each mutant is compiled with `g++ {' '.join(mutant_modes.PLAIN_FLAGS)}`; one whose code equals the "
             "program's is the same code, one whose code equals another mutant's is judged once with it. "
-            "It is judged in three modes, each on the survivors of the one before, its tests fastest first, "
+            "It is judged in three modes, each on the survivors of the one before, its tests smallest input first, "
             "until one rejects it: " + "; ".join(f"{task}: {mutant_modes.describe(task)}" for task in tasks)
             + f". The sanitizer build is `g++ {' '.join(mutant_modes.SANITIZER_FLAGS)}`, leaks not reported.{left_out} "
             "A survivor is equivalent only with a recorded reason (the --reasons file, one record per "

@@ -6,8 +6,8 @@ with the program compiled alike: equal bytes are "same code" (a change the
 compiler throws away, as in an inactive #if branch).  Equal bytes to an
 earlier mutant's make it a duplicate: it is judged once, through its first
 twin (Ledger).  Otherwise it is judged mode by mode, each test in the
-order Plan gives (the program's fastest tests first, so that most mutants
-die in the first seconds), stopping at the first test that rejects it; a
+order Plan gives (smallest input first: most mutants die in the first
+seconds), stopping at the first test that rejects it; a
 mutant every plain mode accepts is compiled once more with the sanitizers
 and judged on the tests that the program's own sanitizer build passes.
 Costs one plain compilation per mutant, a sanitizer one per survivor of
@@ -49,7 +49,7 @@ class Plan:
     program: str
     task: str
     modes: list          # [Mode]
-    tests: list          # the task's tests, fastest first
+    tests: list          # the task's tests, smallest input first
     sanitizer_tests: list = field(default_factory=list)   # those the sanitizer build of the program passes
     original: bytes = b""
 
@@ -188,14 +188,13 @@ def plan_for(bin_dir, cxx, work, program, text, task, tests):
     """Builds the program in both builds and judges it on every test in
     every mode.  Its plain build must pass them all (else ValueError with
     the reason; CompileError when it does not compile).  Returns the Plan,
-    its tests ordered by the program's slowest time on each (fastest
-    first), and the tests that the program's sanitizer build fails
+    its tests ordered smallest input first (the quick ones, where most
+    mutants die; an order that is the same on every run), and the tests that the program's sanitizer build fails
     [(test, Outcome)], which the sanitizer mode leaves out."""
     plan = Plan(bin_dir, cxx, work, program, task, mutant_modes.modes(task), list(tests))
     folder = os.path.join(work, program, "original")
     exe = build(plan, text, folder, program)
     plan.original = _digest(exe)
-    took = {}
     for mode in plan.modes[:-1]:
         for t in tests:
             o = judge_test(plan, exe, mode, t, folder)
@@ -203,8 +202,7 @@ def plan_for(bin_dir, cxx, work, program, text, task, tests):
                 raise ValueError(f"{program} itself, compiled alike, fails test {t.name} under {mode.name} "
                                  f"({o.verdict}{': ' + o.detail if o.detail else ''}): its mutants cannot be judged "
                                  "on this set")
-            took[t.name] = max(took.get(t.name, 0.0), o.time_s)
-    plan.tests = sorted(tests, key=lambda t: took[t.name])
+    plan.tests = sorted(tests, key=lambda t: os.path.getsize(t.input))
     sanitized = build(plan, text, os.path.join(folder, "sanitizer"), program, sanitizer=True)
     failed = []
     for t in plan.tests:
