@@ -43,10 +43,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 case $solution in
-  *-m0123)
+  *-m0112)
     mkdir -p "$keep" && printf '1 1 0\n1 1 2\n' > "$keep/small-1.in"
     echo "stress: test 1 of 1 fails: gen small 1"
-    echo "  $(basename "$solution"): line 1 is \"-2\", the reference has \"-1\""
+    echo "  $(basename "$solution"): line 1 is \"2\", the reference has \"-1\""
     echo "  kept in $keep/small-1.*"
     exit 1 ;;
   *) echo "stress: 30 tests at full size, no difference on every family"; exit 0 ;;
@@ -66,7 +66,7 @@ END
 # 1. A stress without --full: every survivor without a reason is not shown equivalent.
 fake_bin "" old
 report=$work/report.md
-"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds constant,relational -j 2 \
+"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds constant,relational -j 3 \
   --reasons "$work/reasons" --keep "$work/inputs" --bin "$work/bin-old" \
   --report "$report" > "$work/out" 2> "$work/err"
 status=$?
@@ -79,26 +79,25 @@ while IFS='|' read -r mutant want; do
     *) fail "$mutant: want '$want', report has: ${got:-nothing}" ;;
   esac
 done <<'END'
-m0046|killed under address space by 01 (RTE: exit 1)
-m0048|killed under address space by 01 (RTE: exit 1); the same code as m0046
-m0039|killed under 8 MiB stack by 01 (RTE: signal 11 (SIGSEGV))
-m0073|killed under sanitizer by 01 (RTE: runtime error: load of address
-m0075|the same code as m0073
-m0012|same code as the program
-m0091|killed under address space by 01 (WA: answer 2: expected 2, found 1)
-m0123|`1` -> `2`; not shown equivalent
-m0047|`27` -> `26`; not shown equivalent
-m0083|`1` -> `2`; equivalent: reason
+m0032|killed under address space by 01 (RTE: signal 6 (SIGABRT))
+m0034|killed under address space by 01 (RTE: signal 6 (SIGABRT)); the same code as m0032
+m0028|killed under 8 MiB stack by 01 (RTE: signal 11 (SIGSEGV))
+m0058|killed under sanitizer by 01 (RTE: runtime error: load of address
+m0060|the same code as m0058
+m0076|killed under address space by 01 (WA: answer 2: expected 2, found 1)
+m0108|`1` -> `2`; not shown equivalent
+m0033|`27` -> `26`; not shown equivalent
+m0068|`1` -> `2`; equivalent: reason
 END
 # The survivors' evidence, shown under each.
-section=$(sed -n '/^- m0123,/,/^- m/p' "$report")
+section=$(sed -n '/^- m0108,/,/^- m/p' "$report")
 case "$section" in
   *"+ int found = -2;"*"stress --full not available"*) ;;
-  *) fail "m0123's change or its missing evidence is not shown: $section" ;;
+  *) fail "m0108's change or its missing evidence is not shown: $section" ;;
 esac
-reason=$(sed -n '/^- m0083,/,/^- m/p' "$report" | grep -F 'why it cannot change')
+reason=$(sed -n '/^- m0068,/,/^- m/p' "$report" | grep -F 'why it cannot change')
 [ "$reason" = "  why it cannot change an answer: one labelling more than there are operations; the last is never read" ] ||
-  fail "m0083's reason: $reason"
+  fail "m0068's reason: $reason"
 [ "$(grep -c 'one labelling more' "$report")" = 1 ] || fail "the reason is shown more than once"
 # The score is killed / (judged - not compiled - same code - shown equivalent), on stdout as in the report.
 row=$(grep -F '| `tiny_walk` |' "$report")
@@ -114,23 +113,23 @@ echo "mutants: each mode kills what it shows, twins judged once, survivors not s
 # kept and the line that adds it; no difference is equivalent.
 fake_bin "[--full]" full
 report=$work/full.md
-"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds constant -j 2 --bin "$work/bin-full" \
+"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds relational -j 3 --bin "$work/bin-full" \
   --keep "$work/found" --report "$report" > "$work/out2" 2> "$work/err"
 status=$?
 [ "$status" = 1 ] || fail "with stress --full: exit status $status, want 1 (a missing test)"
-grep -q -- "--solution .*-m0123 --full --task query" "$work/bin-full/calls" ||
+grep -q -- "--solution .*-m0112 --full --task query" "$work/bin-full/calls" ||
   fail "stress was not asked for --full: $(cat "$work/bin-full/calls")"
-section=$(sed -n '/^- m0123,/,/^- m/p' "$report")
+section=$(sed -n '/^- m0112,/,/^- m/p' "$report")
 case "$section" in
-  *"; missing test"*'tiny_walk-m0123: line 1 is "-2", the reference has "-1"'*"input: $work/found/tiny_walk-m0123.in"*"add it: make-tests $HERE/set --add $work/found/tiny_walk-m0123.in"*) ;;
-  *) fail "m0123 is not shown as a missing test with its input: $section" ;;
+  *"; missing test"*'tiny_walk-m0112: line 1 is "2", the reference has "-1"'*"input: $work/found/tiny_walk-m0112.in"*"add it: make-tests $HERE/set --add $work/found/tiny_walk-m0112.in"*) ;;
+  *) fail "m0112 is not shown as a missing test with its input: $section" ;;
 esac
-cmp -s "$work/found/tiny_walk-m0123.in" <(printf '1 1 0\n1 1 2\n') || fail "the input stress kept is not in --keep"
-case "$(fate m0047)" in
+cmp -s "$work/found/tiny_walk-m0112.in" <(printf '1 1 0\n1 1 2\n') || fail "the input stress kept is not in --keep"
+case "$(fate m0029)" in
   *"; equivalent: stress --full"*) ;;
-  *) fail "m0047 is not shown equivalent by stress --full: $(fate m0047)" ;;
+  *) fail "m0029 is not shown equivalent by stress --full: $(fate m0029)" ;;
 esac
-# Every survivor but m0123 is shown equivalent; one stress run per object code.
+# Every survivor but m0112 is shown equivalent; one stress run per object code.
 row=$(grep -F '| `tiny_walk` |' "$report")
 [ "$(echo "$row" | awk -F' [|] ' '{print $9 "," $10}')" = "1,0" ] || fail "survivors left not shown equivalent: $row"
 runs=$(wc -l < "$work/bin-full/calls")
