@@ -101,9 +101,10 @@ def survivors(program, text, results, reasons):
     return "".join(out) or "None.\n"
 
 
-def others(results):
+def others(program, text, results, reasons):
     rows = ["| mutant | line | kind | change | fate |", "|---|---|---|---|---|"]
     for m, r in results:
+        wrong = r.status == "killed" and (program, *m.lines(text)) in reasons
         if r.status == "killed":
             fate = f"killed under {r.mode} by {r.test} ({r.verdict}{': ' + r.detail[:80] if r.detail else ''})"
         elif r.status == "not compiled":
@@ -114,6 +115,8 @@ def others(results):
             continue
         if r.same_as:
             fate += f"; the same code as {r.same_as}"
+        if wrong:
+            fate += "; its recorded reason is wrong"
         rows.append(f"| {m.name} | {m.line} | {m.kind} | {_cell(m.change(40))} | {_cell(' '.join(fate.split()))} |")
     return "\n".join(rows) + "\n"
 
@@ -127,5 +130,5 @@ def render(runs, texts, reasons, head, full):
         out.append(survivors(program, texts[program], results, reasons))
         if full:
             out.append("\n### Killed, not compiled, same code\n\n")
-            out.append(others(results))
+            out.append(others(program, texts[program], results, reasons))
     return "".join(out)
