@@ -135,9 +135,9 @@ def probe_errors(cxx, text):
     return done.stdout.decode(errors="replace")
 
 
-def judge_program(program, text, task, tests, a, bin_dir, work):
-    """([(mutant, Result)] of the chosen mutants of text, how many there
-    are, the tests the program's sanitizer build fails)."""
+def prepare(program, text, task, tests, a, bin_dir, work):
+    """(the chosen mutants of text, how many there are, the program's Plan,
+    the tests its sanitizer build fails)."""
     found = [m for m in mutation.mutants(text, probe_errors(a.cxx, text)) if m.kind in a.kinds]
     chosen = mutation.sample(found, a.sample, a.seed, program)
     print(f"{PROG}: {program}: {len(found)} mutants, judging {len(chosen)}", file=sys.stderr)
@@ -150,22 +150,33 @@ def judge_program(program, text, task, tests, a, bin_dir, work):
     for t, o in failed:
         print(f"{PROG}: {program}: its sanitizer build fails test {t.name} ({o.verdict}); the sanitizer mode "
               "leaves it out", file=sys.stderr)
-    ledger, results = mutant_run.Ledger(), {}
-    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        running = {pool.submit(mutant_run.run_mutant, m, text, plan, ledger): m for m in chosen}
+    return chosen, len(found), plan, failed
+
+
+def run_pool(jobs, calls):
+    """Runs calls [(key, fn, args)] on jobs threads; {key: result}, each
+    reported by say(key, result) as it ends."""
+    out = {}
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        running = {pool.submit(fn, *args): (key, say) for key, fn, args, say in calls}
         try:
             for done in concurrent.futures.as_completed(running):
-                m, r = running[done], done.result()
-                results[m.number] = (m, r)
-                fate = (f"killed under {r.mode} by {r.test} ({r.verdict})" if r.status == "killed" else
-                        f"the same code as {r.same_as}" if r.status == "duplicate" else r.status)
-                print(f"{PROG}: {program} {m.name} line {m.line} {m.kind}: {fate}", file=sys.stderr)
+                key, say = running[done]
+                out[key] = done.result()
+                if say:
+                    say(key, out[key])
         except BaseException:
             for f in running:
                 f.cancel()
             raise
-    mutant_run.resolve_duplicates(results)
-    return [results[m.number] for m in chosen], len(found), failed
+    return out
+
+
+def _say(key, r):
+    program, m = key
+    fate = (f"killed under {r.mode} by {r.test} ({r.verdict})" if r.status == "killed" else
+            f"the same code as {r.same_as}" if r.status == "duplicate" else r.status)
+    print(f"{PROG}: {program} {m.name} line {m.line} {m.kind}: {fate}", file=sys.stderr)
 
 
 def check_survivors(runs, texts, reasons, a, bin_dir):
@@ -186,12 +197,19 @@ def check_survivors(runs, texts, reasons, a, bin_dir):
 
 
 def judge_all(chosen, texts, tests, reasons, a, bin_dir, work):
-    """[(program, mutants found, [(mutant, Result)], task, sanitizer's failed tests)], survivors checked."""
+    """[(program, mutants found, [(mutant, Result)], task, sanitizer's failed tests)], survivors checked.
+    The programs are prepared at once, then every program's mutants share one pool of -j threads."""
+    prepared = run_pool(a.jobs, [(name, prepare, (name, texts[name], task, [t for t in tests if t.task == task],
+                                                  a, bin_dir, work), None) for name, _, task in chosen])
+    ledgers = {name: mutant_run.Ledger() for name, _, _ in chosen}
+    judged = run_pool(a.jobs, [((name, m), mutant_run.run_mutant, (m, texts[name], prepared[name][2], ledgers[name]), _say)
+                               for name, _, _ in chosen for m in prepared[name][0]])
     runs = []
     for name, _, task in chosen:
-        results, found, failed = judge_program(name, texts[name], task, [t for t in tests if t.task == task],
-                                               a, bin_dir, work)
-        runs.append((name, found, results, task, failed))
+        mutants, found, _, failed = prepared[name]
+        results = {m.number: (m, judged[(name, m)]) for m in mutants}
+        mutant_run.resolve_duplicates(results)
+        runs.append((name, found, [results[m.number] for m in mutants], task, failed))
     check_survivors(runs, texts, reasons, a, bin_dir)
     return runs
 

@@ -203,7 +203,10 @@ def plan_for(bin_dir, cxx, work, program, text, task, tests):
                                  f"({o.verdict}{': ' + o.detail if o.detail else ''}): its mutants cannot be judged "
                                  "on this set")
     plan.tests = sorted(tests, key=lambda t: os.path.getsize(t.input))
-    sanitized = build(plan, text, os.path.join(folder, "sanitizer"), program, sanitizer=True)
+    try:
+        sanitized = build(plan, text, os.path.join(folder, "sanitizer"), program, sanitizer=True)
+    except CompileError as e:
+        raise ValueError(f"{program}'s sanitizer build does not compile: {_first_error(str(e))}") from None
     failed = []
     for t in plan.tests:
         o = judge_test(plan, sanitized, plan.modes[-1], t, folder)
