@@ -232,7 +232,7 @@ def head(a, runs, texts, tests, cost):
                        for name, _, _, _, failed in runs if failed)
     if a.sample and judged < found:
         scope = (f"A sample of {a.sample} mutants per program, drawn with seed {a.seed}: {judged} of the {found} "
-                 "mutants, not every one. ")
+                 "mutants, not every one; the same command without --sample judges every one. ")
     else:
         scope = f"Every one of the {found} mutants. "
     took = (f"Judging took {cost:.0f} s at -j {a.jobs}"
