@@ -23,7 +23,7 @@ import time
 from .. import cli, files
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, find_bin_or_usage
-from . import mutant_equivalence, mutant_modes, mutant_run, mutants_report, mutation, testdir
+from . import bounded, mutant_equivalence, mutant_modes, mutant_run, mutants_report, mutation, testdir
 from .cmd_judge import task_of
 from .compile import CompileError
 from .judging import JudgeError
@@ -166,6 +166,9 @@ def run_pool(jobs, calls):
                 if say:
                     say(key, out[key])
         except BaseException:
+            # Stopped (Ctrl-C) or failed: the runs under way are killed and
+            # no new one starts, so that the threads end at once.
+            bounded.stop_all()
             for f in running:
                 f.cancel()
             raise
