@@ -194,9 +194,16 @@ def check_survivors(runs, texts, reasons, a, bin_dir):
         for _, group in left:
             mutant_equivalence.not_shown(group, "stress --full not available")
         return
-    for task, group in left:
-        print(f"{PROG}: stress --solution {os.path.basename(group[0][1].exe)} --full", file=sys.stderr)
-        mutant_equivalence.by_stress(group, task, a, bin_dir)
+    # Several stress runs at once, each with a few jobs of its own: its
+    # full-size tests take a few hundred MiB each.
+    each = min(a.jobs, mutant_equivalence.STRESS_JOBS)
+    run_pool(max(1, a.jobs // each), [(n, mutant_equivalence.by_stress, (group, task, each, a, bin_dir), _said_stress)
+                                      for n, (task, group) in enumerate(left)])
+
+
+def _said_stress(_, group):
+    m, r = group[0]
+    print(f"{PROG}: stress --solution {os.path.basename(r.exe)} --full: {r.check}", file=sys.stderr)
 
 
 def judge_all(chosen, texts, tests, reasons, a, bin_dir, work):

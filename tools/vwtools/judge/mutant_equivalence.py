@@ -11,7 +11,9 @@ otherwise it is "missing test" (stress found a difference or a run too
 slow, exit 1: the input it kept is copied to --keep) or "not shown
 equivalent" (no reason, and stress --full not available in this build or
 unable to run).  Mutants of one object code share one stress run.  Costs
-one stress run per survivor group without a reason.  Verified by
+one stress run per survivor group without a reason (about 7 s of wall
+time and 20 s of processor time for a query survivor, 18 families at full
+size); several run at once, STRESS_JOBS tests each.  Verified by
 tests/mutants (mutants.small: each outcome with a stand-in for stress).
 """
 
@@ -20,6 +22,7 @@ import re
 import shutil
 import subprocess
 
+STRESS_JOBS = 4   # tests each stress --full runs at once
 CHECKS = ("equivalent: reason", "equivalent: stress --full", "missing test", "not shown equivalent")
 
 
@@ -57,12 +60,12 @@ def by_reason(program, text, results, reasons):
     return left
 
 
-def by_stress(group, task, a, bin_dir):
+def by_stress(group, task, jobs, a, bin_dir):
     """Sets the check of every member of a group from one stress --full run
-    of its build."""
+    of its build, with jobs tests at once; returns the group."""
     exe = group[0][1].exe
     cmd = [os.path.join(bin_dir, "stress"), "--bin", bin_dir, "--solution", exe, "--full", "--task", task,
-           "--jobs", str(a.jobs), "--keep", os.path.join(os.path.dirname(exe), "stress")]
+           "--jobs", str(jobs), "--keep", os.path.join(os.path.dirname(exe), "stress")]
     if a.stress_cases:
         cmd += ["--cases", str(a.stress_cases)]
     done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -83,6 +86,7 @@ def by_stress(group, task, a, bin_dir):
         check, found = "not shown equivalent", [f"stress --full failed (exit {done.returncode}): {err[:300]}"]
     for _, r in group:
         r.check, r.found = check, r.found + found
+    return group
 
 
 def not_shown(group, why):
