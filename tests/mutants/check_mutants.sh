@@ -1,19 +1,59 @@
 #!/usr/bin/env bash
 # mutants on a small right solution of the query task (tiny_walk.cpp) and
-# two tests (set/) none of whose answers is -1: a mutant that changes an
-# answer is killed by the first test that shows it, with its verdict; the
-# mutant that prints -2 for "no such vertex" survives, and is reported either
-# unchecked (a build whose stress has no --solution) or with the missing test
-# stress found, never as killed or probably equivalent; a reason recorded
-# for a survivor is shown with it.  Then, with a stand-in for stress
-# --solution that fails every solution, a survivor is a missing test, with
-# the input stress kept and the make-tests line that adds it.
+# two tests (set/) none of whose answers is -1.  Each judging mode kills
+# what only it can show: a reservation grown past the memory limit (only
+# under the limit as address space), a deep recursion left on an 8 MiB main
+# stack (only there), a read one past a one-value array (only the
+# sanitizer build); mutants of equal object code are judged once; a mutant
+# that changes an answer dies on the first test that shows it.  A survivor
+# is equivalent only with a recorded reason or after stress --full finds
+# no difference, a missing test when stress --full finds one, and "not
+# shown equivalent" without either, counted against the score.  stress is
+# a stand-in here (the real one at full size takes minutes a survivor).
 # Usage: check_mutants.sh BIN_DIR THIS_DIR
 set -u
 BIN=$1
 HERE=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- report"
+  cat "$report"
+  echo "---- stderr"
+  tail -20 "$work/err"
+  exit 1
+}
+has() { grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"; }
+# The report's line of one mutant: its survivor entry, or its row.
+fate() { grep -E -- "^(- $1,|\\| $1 \\|)" "$report"; }
+# A bin folder of the real check and run-limited beside a stand-in stress
+# whose --help says $1 ("--full" or not).
+fake_bin() {
+  fake=$work/bin-$2
+  mkdir -p "$fake"
+  for tool in check run-limited; do ln -s "$(cd "$BIN" && pwd)/$tool" "$fake/$tool"; done
+  sed "s/@HELP@/$1/" > "$fake/stress" <<'END'
+#!/usr/bin/env bash
+if [ "${1:-}" = --help ]; then echo "usage: stress [--solution PROG_OR_CPP] @HELP@"; exit 0; fi
+echo "$*" >> "$(dirname "$0")/calls"
+while [ $# -gt 0 ]; do
+  case $1 in --keep) keep=$2; shift ;; --solution) solution=$2; shift ;; esac
+  shift
+done
+case $solution in
+  *-m0112)
+    mkdir -p "$keep" && printf '1 1 0\n1 1 2\n' > "$keep/small-1.in"
+    echo "stress: test 1 of 1 fails: gen small 1"
+    echo "  $(basename "$solution"): line 1 is \"2\", the reference has \"-1\""
+    echo "  kept in $keep/small-1.*"
+    exit 1 ;;
+  *) echo "stress: 30 tests at full size, no difference on every family"; exit 0 ;;
+esac
+END
+  chmod +x "$fake/stress"
+}
 
 cat > "$work/reasons" <<'END'
 # one record: program, the line as it is, as the mutant has it, the reason
@@ -23,79 +63,76 @@ tiny_walk
 why: one labelling more than there are operations; the last is never read
 END
 
-"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds constant,relational -j 2 \
-  --stress-cases 5 --reasons "$work/reasons" --keep "$work/inputs" --bin "$BIN" \
-  --report "$work/report.md" > "$work/out" 2> "$work/err"
+# 1. A stress without --full: every survivor without a reason is not shown equivalent.
+fake_bin "" old
+report=$work/report.md
+"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds constant,relational -j 3 \
+  --reasons "$work/reasons" --keep "$work/inputs" --bin "$work/bin-old" \
+  --report "$report" > "$work/out" 2> "$work/err"
 status=$?
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- report"
-  cat "$work/report.md"
-  echo "---- stderr"
-  tail -20 "$work/err"
-  exit 1
-}
-has() { grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"; }
-
-[ "$status" = 1 ] || fail "exit status $status, want 1 (a survivor not shown equivalent)"
-# Every mutant of the two kinds is judged; none fails to compile.
-has "$work/report.md" '| `tiny_walk` | 42 (42) | 0 | 0 |'
-has "$work/out" '| `tiny_walk` | 42 (42) | 0 | 0 |'
-# for (int v = 1; ...) label[0][v] = v: vertices 1 and 2 (labels 0 and 1)
-# already apart, so the sample's query answers 1: the first test says so.
-has "$work/report.md" '| m0021 | 11 | constant | `0` -> `1` | killed by 01 (WA: answer 2: expected 2, found 1) |'
-# found = -2 is never printed by these tests.
-survivor=$(grep -A 20 -F -- '- m0053, line 19, constant: `1` -> `2`;' "$work/report.md" | sed '/^- m0057/,$d')
-[ -n "$survivor" ] || fail "m0053 (int found = -2) is not among the survivors"
-case "$survivor" in
-  *"; not checked"*"stress --solution not available"*) ;;
-  *"; missing test"*"add it: make-tests $HERE/set --add "*) ;;
-  *) fail "m0053 is neither unchecked nor shown a missing test: $survivor" ;;
-esac
-case "$survivor" in
-  *"+ int found = -2;"*) ;;
-  *) fail "m0053's mutated line is not shown: $survivor" ;;
-esac
-# The recorded reason is shown with its survivor, and only there.
-reason=$(grep -A 8 -F -- '- m0013, line 10, constant:' "$work/report.md" | grep -F 'why it cannot change')
-[ "$reason" = "  why it cannot change an answer: one labelling more than there are operations; the last is never read" ] ||
-  fail "m0013's reason: $reason"
-[ "$(grep -c 'one labelling more' "$work/report.md")" = 1 ] || fail "the reason is shown more than once"
-echo "mutants: killed, survivor and reason reported as expected"
-
-# A survivor that stress shows wrong: with a stand-in for stress --solution
-# that fails every solution on one kept input, the survivor is reported as
-# a missing test, its input is copied into --keep and the line that adds it
-# is shown.
-fake="$work/bin"
-mkdir -p "$fake"
-for tool in check run-limited gen; do ln -s "$(cd "$BIN" && pwd)/$tool" "$fake/$tool"; done
-cat > "$fake/stress" <<'END'
-#!/usr/bin/env bash
-if [ "${1:-}" = --help ]; then echo "usage: stress [--solution PROG_OR_CPP]"; exit 0; fi
-while [ $# -gt 0 ]; do
-  case $1 in --keep) keep=$2; shift ;; --solution) solution=$2; shift ;; esac
-  shift
-done
-mkdir -p "$keep" && printf '1 1 0\n1 1 2\n' > "$keep/small-1.in"
-echo "stress: test 1 of 1 fails: gen small 1"
-echo "  $(basename "$solution"): line 1 is \"-2\", brute has \"-1\""
-echo "  kept in $keep/small-1.*"
-exit 1
+[ "$status" = 1 ] || fail "exit status $status, want 1 (survivors not shown equivalent)"
+[ ! -e "$work/bin-old/calls" ] || fail "a stress without --full was run: $(cat "$work/bin-old/calls")"
+while IFS='|' read -r mutant want; do
+  got=$(fate "$mutant")
+  case "$got" in
+    *"$want"*) ;;
+    *) fail "$mutant: want '$want', report has: ${got:-nothing}" ;;
+  esac
+done <<'END'
+m0032|killed under address space by 01 (RTE: signal 6 (SIGABRT))
+m0034|killed under address space by 01 (RTE: signal 6 (SIGABRT)); the same code as m0032
+m0028|killed under 8 MiB stack by 01 (RTE: signal 11 (SIGSEGV))
+m0058|killed under sanitizer by 01 (RTE: runtime error: load of address
+m0060|the same code as m0058
+m0076|killed under address space by 01 (WA: answer 2: expected 2, found 1)
+m0108|`1` -> `2`; not shown equivalent
+m0033|`27` -> `26`; not shown equivalent
+m0068|`1` -> `2`; equivalent: reason
 END
-chmod +x "$fake/stress"
-"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds constant -j 2 --bin "$fake" \
-  --keep "$work/found" --report "$work/found.md" > "$work/out2" 2> "$work/err2"
-status=$?
-[ "$status" = 1 ] || fail "with a failing stress: exit status $status, want 1"
-survivor=$(grep -A 12 -F -- '- m0053, line 19, constant: `1` -> `2`; missing test' "$work/found.md")
-case "$survivor" in
-  *'tiny_walk-m0053: line 1 is "-2", brute has "-1"'*"input: $work/found/tiny_walk-m0053.in"*"add it: make-tests $HERE/set --add $work/found/tiny_walk-m0053.in"*) ;;
-  *) fail "m0053 is not shown as a missing test with its input: $survivor" ;;
+# The survivors' evidence, shown under each.
+section=$(sed -n '/^- m0108,/,/^- m/p' "$report")
+case "$section" in
+  *"+ int found = -2;"*"stress --full not available"*) ;;
+  *) fail "m0108's change or its missing evidence is not shown: $section" ;;
 esac
-cmp -s "$work/found/tiny_walk-m0053.in" <(printf '1 1 0\n1 1 2\n') || fail "the input stress kept is not in --keep"
-# Every survivor went through stress: none is left unchecked.
-row=$(grep -F '| `tiny_walk` |' "$work/found.md")
-[ "$(echo "$row" | awk -F' [|] ' '{print $8}')" = 0 ] || fail "survivors left unchecked: $row"
-echo "mutants: a survivor stress shows wrong is reported with its input"
+reason=$(sed -n '/^- m0068,/,/^- m/p' "$report" | grep -F 'why it cannot change')
+[ "$reason" = "  why it cannot change an answer: one labelling more than there are operations; the last is never read" ] ||
+  fail "m0068's reason: $reason"
+[ "$(grep -c 'one labelling more' "$report")" = 1 ] || fail "the reason is shown more than once"
+# The score is killed / (judged - not compiled - same code - shown equivalent), on stdout as in the report.
+row=$(grep -F '| `tiny_walk` |' "$report")
+grep -qF -- "$row" "$work/out" || fail "the summary on standard output differs from the report's: $row"
+echo "$row" | awk -F' [|] ' '{
+  split($2, judged, " "); split($6, killed, " ")
+  want = sprintf("%d/%d", killed[1], judged[1] - $3 - $4 - $7 - $8)
+  if (index($11, want) != 1) { print "score " $11 ", want " want; exit 1 }
+}' || fail "the score does not leave out exactly the same code and the shown equivalent: $row"
+echo "mutants: each mode kills what it shows, twins judged once, survivors not shown equivalent without stress --full"
+
+# 2. A stress with --full: a difference is a missing test with its input
+# kept and the line that adds it; no difference is equivalent.
+fake_bin "[--full]" full
+report=$work/full.md
+"$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds relational -j 3 --bin "$work/bin-full" \
+  --keep "$work/found" --report "$report" > "$work/out2" 2> "$work/err"
+status=$?
+[ "$status" = 1 ] || fail "with stress --full: exit status $status, want 1 (a missing test)"
+grep -q -- "--solution .*-m0112 --full --task query" "$work/bin-full/calls" ||
+  fail "stress was not asked for --full: $(cat "$work/bin-full/calls")"
+section=$(sed -n '/^- m0112,/,/^- m/p' "$report")
+case "$section" in
+  *"; missing test"*'tiny_walk-m0112: line 1 is "2", the reference has "-1"'*"input: $work/found/tiny_walk-m0112.in"*"add it: make-tests $HERE/set --add $work/found/tiny_walk-m0112.in"*) ;;
+  *) fail "m0112 is not shown as a missing test with its input: $section" ;;
+esac
+cmp -s "$work/found/tiny_walk-m0112.in" <(printf '1 1 0\n1 1 2\n') || fail "the input stress kept is not in --keep"
+case "$(fate m0029)" in
+  *"; equivalent: stress --full"*) ;;
+  *) fail "m0029 is not shown equivalent by stress --full: $(fate m0029)" ;;
+esac
+# Every survivor but m0112 is shown equivalent; one stress run per object code.
+row=$(grep -F '| `tiny_walk` |' "$report")
+[ "$(echo "$row" | awk -F' [|] ' '{print $9 "," $10}')" = "1,0" ] || fail "survivors left not shown equivalent: $row"
+runs=$(wc -l < "$work/bin-full/calls")
+codes=$(grep -E '^- m[0-9]' "$report" | grep -vcF 'the same code as')
+[ "$runs" = "$codes" ] || fail "$runs stress runs for $codes survivors of distinct code"
+echo "mutants: stress --full makes a survivor equivalent or a missing test with its input"

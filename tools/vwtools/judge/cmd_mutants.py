@@ -1,9 +1,12 @@
 """mutants: mutation testing of a test set.  Makes mutants of a program's
 one-file source, one small change each, judges each on the test set as
-judge does, and reports each as killed (by which test, with which verdict),
-survived, not compiled, or the same code as the program; a survivor then
-runs through stress against brute, which finds the missing test or calls
-it probably equivalent."""
+judges do (mutant_modes: the memory limit as address space, an 8 MiB stack,
+then a sanitizer build), and reports each as killed (in which mode, by
+which test, with which verdict), survived, not compiled, or the same code;
+a survivor is equivalent only with a recorded reason or after stress
+--full finds no difference (mutant_equivalence).  Every program's mutants
+are judged in parallel (-j); the report's score is killed / (compiled -
+same code - shown equivalent)."""
 
 import argparse
 import concurrent.futures
@@ -16,13 +19,11 @@ import subprocess
 import sys
 import tempfile
 import time
-from types import SimpleNamespace
 
 from .. import cli, files
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, find_bin_or_usage
-from ..make.families import gen_families
-from . import mutant_run, mutants_report, mutation, testdir
+from . import bounded, mutant_equivalence, mutant_modes, mutant_run, mutants_report, mutation, testdir
 from .cmd_judge import task_of
 from .compile import CompileError
 from .judging import JudgeError
@@ -36,29 +37,48 @@ PROGRAM is one of {', '.join(PROGRAMS)} (its upload file from
 the program's own code (never an #include, a comment or an assert):
 relational operators (< <=, == !=), integer constants +-1, arithmetic
 operators, stored values narrowed to 8, 16 or 20 bits, masks, a deleted
-statement, two swapped arguments, a negated condition.  Each mutant is
-compiled with g++ {mutant_run.SHOWN_FLAGS}, and judged as judge
-does (run-limited, check, the stated limits, its data capped at
-{mutant_run.DATA_FACTOR} times the memory limit) on the tests of its task in order until one
-rejects it.  The program itself, compiled alike, must pass every test.
+statement, two swapped arguments, a negated condition.
 
-A survivor runs through `stress --solution` (brute on seeded tests of every
-family but small-badk, --stress-cases per family): a difference is a
-missing test, whose input is kept in --keep with the make-tests line that
-adds it; no difference is "probably equivalent".  Without stress
---solution survivors stay unchecked.  --reasons FILE explains survivors
-that cannot change an answer (the format is in the report's head).
+Each mutant is compiled once with g++ {' '.join(mutant_modes.PLAIN_FLAGS)}; one whose
+object code equals the program's is "same code", one whose code equals an
+earlier mutant's is judged once with it.  It is judged as judge does
+(run-limited, check) in three modes, each on the survivors of the one
+before, the tests smallest input first (the quick ones, where most
+mutants die), stopping at the first test that rejects it:
+  address space  the stated memory limit as address space (RLIMIT_AS), the
+                 stack limit as large;
+  8 MiB stack    no address-space limit, an {mutant_modes.SMALL_STACK_MIB} MiB stack, the heap capped at
+                 {mutant_modes.DATA_FACTOR} times the memory limit (RLIMIT_DATA);
+  sanitizer      built again with {' '.join(mutant_modes.SANITIZER_FLAGS[2:])},
+                 not static; {mutant_modes.SANITIZER_TIME} times the time limit and {mutant_modes.SANITIZER_MEMORY} times the memory
+                 limit (sanitizers are slow and map shadow memory), no
+                 address-space or heap limit, the run ending itself once its
+                 resident memory passes that; a sanitizer report ends the
+                 run (RTE) and kills the mutant.  Only the tests that the
+                 program's own sanitizer build passes are used.
+The program itself, compiled alike, must pass every test in the two plain
+modes.
 
-Exit status: 0 every mutant killed, not compiled, the same code or probably
-equivalent; 1 a mutant survived that stress shows wrong or that was not
-checked; 2 usage error; 3 mutants could not do its work."""
+A survivor is "equivalent" only with evidence: a record in --reasons (the
+format is in the report's head), or `stress --solution MUTANT --full`
+against the reference programs finding no difference on every family.
+stress's difference (or a too slow run) makes it a "missing test", its
+input kept in --keep with the make-tests line that adds it; without
+stress --full in this build (or when it cannot run) it is "not shown
+equivalent".  Score: killed / (mutants compiled - same code as the program
+- shown equivalent); a survivor not shown equivalent counts against it.
+
+Exit status: 0 every mutant killed, not compiled, the same code or shown
+equivalent; 1 a survivor not shown equivalent or a missing test; 2 usage
+error; 3 mutants could not do its work."""
 
 
 def arguments():
     p = argparse.ArgumentParser(
         prog=PROG, description="Mutation testing of a test set: judges one-change mutants of a program's "
-        "one-file source on the tests, as judge does, and runs the survivors through stress.",
-        epilog=EPILOG + "\n\nexample:\n  mutants block_sweep tests -j 4 --sample 50 --seed 1 --report mutants.md",
+        "one-file source on the tests as judges do, and asks evidence of every survivor that it is equivalent.",
+        epilog=EPILOG + "\n\nexample:\n  mutants block_sweep tests -j 4 --sample 50 --seed 1 --report mutants.md\n"
+        "  mutants all tests -j 8 --reasons tools/judge/mutation/reasons.txt --report tools/judge/mutation/REPORT.md",
         formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("program", metavar="PROGRAM", help="a program, 'all', or a .cpp source")
     p.add_argument("tests", metavar="TESTS", help="test folder as make-tests writes it")
@@ -73,8 +93,8 @@ def arguments():
     p.add_argument("--reasons", metavar="FILE", help="why survivors cannot change an answer")
     p.add_argument("--keep", metavar="DIR", default="mutants-inputs",
                    help="where the inputs stress finds are kept (default ./mutants-inputs)")
-    p.add_argument("--stress-cases", metavar="N", type=cli.count(1), default=100,
-                   help="stress --cases for each survivor (default 100)")
+    p.add_argument("--stress-cases", metavar="N", type=cli.count(1),
+                   help="stress --full --cases for each survivor (default: stress's own)")
     p.add_argument("--bin", metavar="DIR", help="folder of check, run-limited, stress and the programs "
                    "(default: this tool's folder, else build/release/bin beside the source tree)")
     p.add_argument("--bundles", metavar="DIR", help="folder of the upload files (default: bundles/ "
@@ -115,66 +135,96 @@ def probe_errors(cxx, text):
     return done.stdout.decode(errors="replace")
 
 
-def judge_program(program, text, task, a, ctx):
-    """[(mutant, Result)] of the chosen mutants of text, and how many there are."""
+def prepare(program, text, task, tests, a, bin_dir, work):
+    """(the chosen mutants of text, how many there are, the program's Plan,
+    the tests its sanitizer build fails)."""
     found = [m for m in mutation.mutants(text, probe_errors(a.cxx, text)) if m.kind in a.kinds]
     chosen = mutation.sample(found, a.sample, a.seed, program)
     print(f"{PROG}: {program}: {len(found)} mutants, judging {len(chosen)}", file=sys.stderr)
     try:
-        ctx.original = mutant_run.build(a.cxx, text, os.path.join(ctx.work, program, "original"), program, program)
+        plan, failed = mutant_run.plan_for(bin_dir, a.cxx, work, program, text, task, tests)
     except CompileError as e:
         raise ToolError(f"{program} itself does not compile: {e}")
-    t, o = mutant_run.first_failure(ctx.bin_dir, ctx.original, task, ctx.tests, ctx.work)
-    if t is not None:
-        raise ToolError(f"{program} itself, compiled alike, fails test {t.name} ({o.verdict}"
-                        f"{': ' + o.detail if o.detail else ''}): its mutants cannot be judged on this set")
-    results = {}
-    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        running = {pool.submit(mutant_run.run_mutant, m, text, program, task, ctx): m for m in chosen}
+    except ValueError as e:
+        raise ToolError(str(e))
+    for t, o in failed:
+        print(f"{PROG}: {program}: its sanitizer build fails test {t.name} ({o.verdict}); the sanitizer mode "
+              "leaves it out", file=sys.stderr)
+    return chosen, len(found), plan, failed
+
+
+def run_pool(jobs, calls):
+    """Runs calls [(key, fn, args)] on jobs threads; {key: result}, each
+    reported by say(key, result) as it ends."""
+    out = {}
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        running = {pool.submit(fn, *args): (key, say) for key, fn, args, say in calls}
         try:
             for done in concurrent.futures.as_completed(running):
-                m, r = running[done], done.result()
-                results[m.number] = r
-                fate = f"killed by {r.test} ({r.verdict})" if r.status == "killed" else r.status
-                print(f"{PROG}: {program} {m.name} line {m.line} {m.kind}: {fate}", file=sys.stderr)
+                key, say = running[done]
+                out[key] = done.result()
+                if say:
+                    say(key, out[key])
         except BaseException:
+            # Stopped (Ctrl-C) or failed: the runs under way are killed and
+            # no new one starts, so that the threads end at once.
+            bounded.stop_all()
             for f in running:
                 f.cancel()
             raise
-    return [(m, results[m.number]) for m in chosen], len(found)
+    return out
 
 
-def check_survivors(runs, a, ctx):
-    survivors = [(task, r) for _, _, results, task in runs for _, r in results if r.status == "survived"]
-    if not survivors:
+def _say(key, r):
+    program, m = key
+    fate = (f"killed under {r.mode} by {r.test} ({r.verdict})" if r.status == "killed" else
+            f"the same code as {r.same_as}" if r.status == "duplicate" else r.status)
+    print(f"{PROG}: {program} {m.name} line {m.line} {m.kind}: {fate}", file=sys.stderr)
+
+
+def check_survivors(runs, texts, reasons, a, bin_dir):
+    """Sets the check of every survivor: a reason, else stress --full."""
+    left = [(task, group) for name, _, results, task, _ in runs
+            for group in mutant_equivalence.by_reason(name, texts[name], results, reasons).values()]
+    if not left:
         return
-    if not mutant_run.stress_takes_solutions(ctx.bin_dir):
-        print(f"{PROG}: stress --solution not available: {len(survivors)} survivor(s) counted as survived, "
-              "not checked", file=sys.stderr)
-        for _, r in survivors:
-            r.check, r.found = "not checked", ["stress --solution not available"]
+    if not mutant_equivalence.stress_full_available(bin_dir):
+        print(f"{PROG}: stress --full not available: {len(left)} survivor(s) without a reason are not shown "
+              "equivalent", file=sys.stderr)
+        for _, group in left:
+            mutant_equivalence.not_shown(group, "stress --full not available")
         return
-    families = gen_families(ctx.bin_dir)
-    for task, r in survivors:
-        print(f"{PROG}: stress --solution {os.path.basename(r.exe)}", file=sys.stderr)
-        mutant_run.stress_survivor(r, task, families, a.stress_cases, a.jobs, a.keep, ctx)
-        if r.check == "missing test":
-            r.found.append(f"add it: make-tests {a.tests} {'--add-split' if task == 'split' else '--add'} "
-                           f"{r.found[-1].split(': ', 1)[1]}")
+    # Several stress runs at once, each with a few jobs of its own: its
+    # full-size tests take a few hundred MiB each.
+    each = min(a.jobs, mutant_equivalence.STRESS_JOBS)
+    run_pool(max(1, a.jobs // each), [(n, mutant_equivalence.by_stress, (group, task, each, a, bin_dir), _said_stress)
+                                      for n, (task, group) in enumerate(left)])
 
 
-def judge_all(chosen, texts, tests, a, bin_dir, work):
-    """[(program, mutants found, [(mutant, Result)], task)], survivors checked."""
+def _said_stress(_, group):
+    m, r = group[0]
+    print(f"{PROG}: stress --solution {os.path.basename(r.exe)} --full: {r.check}", file=sys.stderr)
+
+
+def judge_all(chosen, texts, tests, reasons, a, bin_dir, work):
+    """[(program, mutants found, [(mutant, Result)], task, sanitizer's failed tests)], survivors checked.
+    The programs are prepared at once, then every program's mutants share one pool of -j threads."""
+    prepared = run_pool(a.jobs, [(name, prepare, (name, texts[name], task, [t for t in tests if t.task == task],
+                                                  a, bin_dir, work), None) for name, _, task in chosen])
+    ledgers = {name: mutant_run.Ledger() for name, _, _ in chosen}
+    judged = run_pool(a.jobs, [((name, m), mutant_run.run_mutant, (m, texts[name], prepared[name][2], ledgers[name]), _say)
+                               for name, _, _ in chosen for m in prepared[name][0]])
     runs = []
     for name, _, task in chosen:
-        ctx = SimpleNamespace(bin_dir=bin_dir, cxx=a.cxx, work=work, tests=[t for t in tests if t.task == task])
-        results, found = judge_program(name, texts[name], task, a, ctx)
-        runs.append((name, found, results, task))
-    check_survivors(runs, a, SimpleNamespace(bin_dir=bin_dir))
+        mutants, found, _, failed = prepared[name]
+        results = {m.number: (m, judged[(name, m)]) for m in mutants}
+        mutant_run.resolve_duplicates(results)
+        runs.append((name, found, [results[m.number] for m in mutants], task, failed))
+    check_survivors(runs, texts, reasons, a, bin_dir)
     return runs
 
 
-def head(a, chosen, texts, tests):
+def head(a, runs, texts, tests, cost):
     commits = sorted({m.group(1) for t in texts.values() for m in [re.search(r"at commit (\w+)", t)] if m})
     digest = ""
     sums = os.path.join(a.tests, "SHA256SUMS")
@@ -184,18 +234,36 @@ def head(a, chosen, texts, tests):
     counts = {task: sum(t.task == task for t in tests) for task in ("query", "split")}
     make_tests = os.path.join(os.path.dirname(sys.argv[0]), "make-tests")
     make = f"{shlex.quote(make_tests)} {shlex.quote(a.tests)} && " if digest else ""
+    tasks = sorted({task for _, _, _, task, _ in runs})
+    judged = sum(len(results) for _, _, results, _, _ in runs)
+    found = sum(found for _, found, _, _, _ in runs)
+    left_out = "".join(f" The sanitizer build of `{name}` itself fails test{'s' if len(failed) > 1 else ''} "
+                       f"{', '.join(f'{t.name} ({o.verdict})' for t, o in failed)}, which its sanitizer mode leaves out."
+                       for name, _, _, _, failed in runs if failed)
+    if a.sample and judged < found:
+        scope = (f"A sample of {a.sample} mutants per program, drawn with seed {a.seed}: {judged} of the {found} "
+                 "mutants, not every one; the same command without --sample judges every one. ")
+    else:
+        scope = f"Every one of the {found} mutants. "
+    took = (f"Judging took {cost:.0f} s at -j {a.jobs}"
+            + (f" ({cost / judged:.1f} s a mutant; at that rate the {found} mutants would take about "
+               f"{cost / judged * found / 60:.0f} min)" if judged < found else "") + ".\n") if judged else ""
     return (f"# Mutants of the test set\n\nMade by (from the source tree's root, after a release build):\n\n"
             f"```sh\n{make}{shlex.join(sys.argv)}\n```\n\n"
-            f"Sources: {', '.join(f'`{n}`' for n, _, _ in chosen)}"
+            f"Sources: {', '.join(f'`{name}`' for name, _, _, _, _ in runs)}"
             f"{' (bundles of commit ' + ', '.join(commits) + ')' if commits else ''}. "
             f"Test set: {counts['query']} query and {counts['split']} split tests{digest}. "
-            f"{'Kinds: ' + ', '.join(a.kinds) + '. ' if len(a.kinds) < len(mutation.KINDS) else ''}"
-            f"{'A sample of ' + str(a.sample) + ' mutants per program, drawn with seed ' + str(a.seed) if a.sample else 'Every mutant'}; "
-            f"compiled with `g++ {mutant_run.SHOWN_FLAGS}`, judged at the stated limits. "
-            "Score: killed out of the mutants judged that compiled to other code than the program's; "
-            "the last column leaves out the survivors that a reason explains. "
-            "Each survivor's reason comes from the --reasons file, one record per survivor: the program, "
-            "its two lines below as they are shown, and a line `why: REASON`.\n")
+            f"{'Kinds: ' + ', '.join(a.kinds) + '. ' if len(a.kinds) < len(mutation.KINDS) else ''}{scope}"
+            f"Each mutant is compiled with `g++ {' '.join(mutant_modes.PLAIN_FLAGS)}`; one whose code equals the "
+            "program's is the same code, one whose code equals another mutant's is judged once with it. "
+            "It is judged in three modes, each on the survivors of the one before, its tests smallest input first, "
+            "until one rejects it: " + "; ".join(f"{task}: {mutant_modes.describe(task)}" for task in tasks)
+            + f". The sanitizer build is `g++ {' '.join(mutant_modes.SANITIZER_FLAGS)}`, leaks not reported.{left_out} "
+            "A survivor is equivalent only with a recorded reason (the --reasons file, one record per "
+            "survivor: the program, its two lines below as they are shown, and a line `why: REASON`) or after "
+            "`stress --solution MUTANT --full` finds no difference with the reference programs on every family; "
+            "otherwise it is a missing test (stress found one) or not shown equivalent. "
+            "Score: killed / (compiled - same code as the program - shown equivalent).\n\n" + took)
 
 
 def main(here):
@@ -232,21 +300,16 @@ def main(here):
     work = tempfile.mkdtemp(prefix="mutants-")
     began = time.monotonic()
     try:
-        runs = judge_all(chosen, texts, tests, a, bin_dir, work)
+        runs = judge_all(chosen, texts, tests, reasons, a, bin_dir, work)
     except JudgeError as e:
         raise ToolError(str(e))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    shown = [(name, found, results) for name, found, results, _ in runs]
-    judged = sum(len(results) for _, _, results, _ in runs)
-    found = sum(found for _, found, _, _ in runs)
-    cost = time.monotonic() - began
-    top = head(a, chosen, texts, tests) + (
-        f"\nJudging the {judged} mutants took {cost:.0f} s at -j {a.jobs} ({cost / judged:.1f} s a mutant; "
-        f"the {found} mutants found would take about {cost / judged * found / 60:.0f} min).\n" if judged else "")
+    shown = [(name, found, results) for name, found, results, _, _ in runs]
+    top = head(a, runs, texts, tests, time.monotonic() - began)
     sys.stdout.write(mutants_report.render(shown, texts, reasons, top, full=False))
     if a.report:
         files.write(a.report, mutants_report.render(shown, texts, reasons, top, full=True).encode())
-    bad = [r for _, _, results, _ in runs for _, r in results
-           if r.status == "survived" and r.check != "probably equivalent"]
+    bad = [r for _, _, results, _, _ in runs for _, r in results
+           if r.status == "survived" and not r.check.startswith("equivalent")]
     return cli.FOUND if bad else 0

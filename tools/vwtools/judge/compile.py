@@ -50,14 +50,15 @@ class CompileError(Exception):
     pass
 
 
-def compile_cpp(cxx, sources, exe, extra=(), timeout=COMPILE_TIMEOUT_S, bin_dir=None, hidden=()):
-    """Compiles sources (a list of paths) into exe with cxx and CXX_FLAGS
-    plus extra within timeout seconds; raises CompileError with the
-    compiler's message.  With bin_dir (run-limited's folder) the one source
-    is compiled in the box, hidden (folders) covered there if visible."""
+def compile_cpp(cxx, sources, exe, extra=(), timeout=COMPILE_TIMEOUT_S, bin_dir=None, hidden=(), flags=CXX_FLAGS):
+    """Compiles sources (a list of paths) into exe with cxx and flags
+    (judge's CXX_FLAGS unless given) plus extra within timeout seconds;
+    raises CompileError with the compiler's message.  With bin_dir
+    (run-limited's folder) the one source is compiled in the box, hidden
+    (folders) covered there if visible."""
     if bin_dir is not None:
-        return _compile_boxed(cxx, sources[0], exe, list(extra), timeout, bin_dir, hidden)
-    cmd = shlex.split(cxx) + CXX_FLAGS + list(extra) + ["-o", exe] + list(sources)
+        return _compile_boxed(cxx, sources[0], exe, list(flags) + list(extra), timeout, bin_dir, hidden)
+    cmd = shlex.split(cxx) + list(flags) + list(extra) + ["-o", exe] + list(sources)
     try:
         status, out, err = bounded.run(cmd, timeout)
     except bounded.TimedOut:
@@ -71,7 +72,7 @@ def compile_cpp(cxx, sources, exe, extra=(), timeout=COMPILE_TIMEOUT_S, bin_dir=
 def _compile_boxed(cxx, source, exe, extra, timeout, bin_dir, hidden):
     base = os.path.basename(source)
     name = base if _SAFE_NAME.fullmatch(base) else "submission.cpp"
-    compiler = shlex.split(cxx) + CXX_FLAGS + extra
+    compiler = shlex.split(cxx) + extra
     shown = " ".join(compiler + [name])
     # The compiler as found on the caller's PATH, its links (to /etc/alternatives,
     # say, which the box does not show) followed.

@@ -10,6 +10,19 @@ preprocessing: code in an inactive #if branch is tokenized like any other,
 and a mutant there shows up as one that compiles to the same program.
 Linear in the text.  Verified by tests/mutants (no change lands in an
 #include, a comment, a string or template arguments).
+
+Why not libclang (Debian's python3-clang 14): its tokens with their
+cursors do tell a comparison from a template bracket and an assignment
+from a declaration, but (1) its module lands in the system Python's
+dist-packages only, which the `python3` that runs these tools need not
+see (a pyenv or venv Python does not), so this tokenizer would stay as
+the fallback and every mutant list would depend on which one ran; (2) it
+parses only the active branch of each #if with clang's view of the
+headers, while judges build with g++, and inactive branches (the Windows
+stack calls of the upload files) then get no cursor; (3) asking each token
+of an upload file for its cursor took 10 s on treap_walk, against 0.07 s
+for the 4600 tokens here.  The narrowing probe (mutation.py)
+already asks g++ itself which stored values are integers.
 """
 
 import re

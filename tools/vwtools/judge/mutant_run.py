@@ -1,36 +1,30 @@
-"""One mutant through the test set, and a survivor through stress.
+"""One mutant through the judging modes (mutant_modes), and the unchanged
+program through the same modes first.
 
-A mutant is compiled with judge's flags but -O1 (most mutants die on the
-first test, so the compiler's time dominates), compared byte for byte with
-the unchanged program compiled alike (a change the compiler throws away, as
-in an inactive #if branch, makes the same code), then judged with judge's
-launcher and check, test by test in the set's order, until a test rejects
-it.  Its data segment and private mappings are capped at DATA_FACTOR
-times the task's memory limit (RLIMIT_DATA), so that a mutant that
-allocates without end fails (RTE) instead of taking the machine's memory;
-the address space stays unlimited, as judge leaves it, so that the
-programs choose their stack as they do there.  A survivor goes to `stress
---solution` against brute on seeded tests of every family.  Costs one
-compilation and, for a survivor, one run of every test of its task.
+A mutant is compiled once in the plain build and compared byte for byte
+with the program compiled alike: equal bytes are "same code" (a change the
+compiler throws away, as in an inactive #if branch).  Equal bytes to an
+earlier mutant's make it a duplicate: it is judged once, through its first
+twin (Ledger).  Otherwise it is judged mode by mode, each test in the
+order Plan gives (smallest input first: most mutants die in the first
+seconds), stopping at the first test that rejects it; a
+mutant every plain mode accepts is compiled once more with the sanitizers
+and judged on the tests that the program's own sanitizer build passes.
+Costs one plain compilation per mutant, a sanitizer one per survivor of
+the plain modes, and a run of every test per mode for a survivor.
 Verified by tests/mutants (mutants.small).
 """
 
-import filecmp
+import dataclasses
+import hashlib
 import os
-import re
 import shutil
-import subprocess
-from dataclasses import dataclass
+import threading
+from dataclasses import dataclass, field
 
-from . import limits
-from .compile import CXX_FLAGS, CompileError, compile_cpp
-from .judging import RunLimits, judge_one
-
-MUTANT_FLAGS = ["-O1"]   # after judge's flags: the last -O wins
-SHOWN_FLAGS = " ".join(["-O1"] + [f for f in CXX_FLAGS if not f.startswith("-O")])
-DATA_FACTOR = 4
-STRESS_TIMEOUT_S = 30    # a run of stress's that takes longer counts as hung
-NOT_BRUTE_FAMILIES = ("small-badk",)   # outside the input contract (k < 1)
+from . import mutant_modes
+from .compile import CompileError, compile_cpp
+from .judging import judge_one
 
 
 @dataclass
@@ -39,37 +33,90 @@ class Result:
     test: str = ""       # the test that killed it
     verdict: str = ""
     detail: str = ""     # check's reason, the compiler's first error
-    check: str = ""      # for a survivor: "missing test", "probably equivalent", "not checked"
-    found: list = None   # stress's report lines, the input it kept
-    exe: str = ""
+    mode: str = ""       # the mode that killed it
+    same_as: str = ""    # the mutant of the same code whose judging this is
+    check: str = ""      # for a survivor: see mutant_equivalence
+    found: list = field(default_factory=list)   # what shows it, line by line
+    exe: str = ""        # a survivor's plain build
 
 
-def build(cxx, text, folder, program, exe_name):
+@dataclass
+class Plan:
+    """What every mutant of one program is judged with."""
+    bin_dir: str
+    cxx: str
+    work: str
+    program: str
+    task: str
+    modes: list          # [Mode]
+    tests: list          # the task's tests, smallest input first
+    sanitizer_tests: list = field(default_factory=list)   # those the sanitizer build of the program passes
+    original: bytes = b""
+
+
+class Ledger:
+    """The first mutant of each object code, shared by the judging threads."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._first = {}
+
+    def claim(self, digest, name):
+        """The name of the first mutant that claimed digest (name itself if none)."""
+        with self._lock:
+            return self._first.setdefault(digest, name)
+
+
+def build(plan, text, folder, exe_name, sanitizer=False):
     """Compiles text into folder/exe_name; the source is always named
     PROGRAM.cpp, so that equal code gives equal bytes."""
     os.makedirs(folder, exist_ok=True)
-    source = os.path.join(folder, program + ".cpp")
-    with open(source, "w") as f:
+    sources = [os.path.join(folder, plan.program + ".cpp")]
+    with open(sources[0], "w") as f:
         f.write(text)
+    flags = mutant_modes.PLAIN_FLAGS
+    if sanitizer:
+        flags = mutant_modes.SANITIZER_FLAGS
+        sources.append(os.path.join(folder, "sanitizer_options.cpp"))
+        with open(sources[1], "w") as f:
+            f.write(mutant_modes.sanitizer_options(plan.modes[-1]))
     exe = os.path.join(folder, exe_name)
-    compile_cpp(cxx, [source], exe, MUTANT_FLAGS)
+    compile_cpp(plan.cxx, sources, exe, flags=flags)
     return exe
 
 
-def first_failure(bin_dir, exe, task, tests, work):
-    """The first test (in order) that rejects exe and its Outcome, or (None, None)."""
-    stated = limits.BY_TASK[task]
-    run_limits = RunLimits(stated.time_s, stated.memory_mib, False,
-                           data_mib=stated.memory_mib * DATA_FACTOR)
+def first_failure(plan, exe, mode, tests, work):
+    """The first test of tests that rejects exe under mode and its Outcome, or (None, None)."""
     for t in tests:
-        folder = os.path.join(work, "run")
-        try:
-            o = judge_one(bin_dir, [exe], t, run_limits, folder)
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
+        o = judge_test(plan, exe, mode, t, work)
         if o.verdict != "AC":
             return t, o
     return None, None
+
+
+def judge_test(plan, exe, mode, test, work):
+    """The Outcome of exe on test under mode; a sanitizer's report is its detail."""
+    folder = os.path.join(work, "run")
+    try:
+        o = judge_one(plan.bin_dir, [exe], test, mode.limits, folder)
+        report = _sanitizer_report(os.path.join(folder, "stderr")) if mode.sanitizer and o.verdict != "AC" else ""
+        return dataclasses.replace(o, detail=report) if report else o
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def _sanitizer_report(path):
+    """The line that names what a sanitizer found, from a run's standard error."""
+    try:
+        with open(path, errors="replace") as f:
+            lines = f.read(1 << 20).splitlines()
+    except OSError:
+        return ""
+    for marker in ("SUMMARY: ", "runtime error: ", "ERROR: "):
+        for line in lines:
+            if marker in line:
+                return line[line.index(marker):].strip()
+    return ""
 
 
 def _first_error(message):
@@ -79,55 +126,92 @@ def _first_error(message):
     return message.splitlines()[-1].strip() if message else ""
 
 
-def run_mutant(m, text, program, task, ctx):
-    """Compiles and judges mutant m of text; ctx holds bin_dir, cxx, work,
-    tests and original (the unchanged program's executable)."""
-    folder = os.path.join(ctx.work, program, m.name)
+def _digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).digest()
+
+
+def run_mutant(m, text, plan, ledger):
+    """Compiles and judges mutant m of text; a survivor keeps its plain build."""
+    folder = os.path.join(plan.work, plan.program, m.name)
     try:
-        exe = build(ctx.cxx, m.apply(text), folder, program, f"{program}-{m.name}")
+        exe = build(plan, m.apply(text), folder, f"{plan.program}-{m.name}")
     except CompileError as e:
         shutil.rmtree(folder, ignore_errors=True)
         return Result("not compiled", detail=_first_error(str(e)))
-    if filecmp.cmp(exe, ctx.original, shallow=False):
+    digest = _digest(exe)
+    if digest == plan.original:
         shutil.rmtree(folder, ignore_errors=True)
         return Result("same code")
-    t, o = first_failure(ctx.bin_dir, exe, task, ctx.tests, folder)
-    if t is not None:
+    first = ledger.claim(digest, m.name)
+    if first != m.name:
         shutil.rmtree(folder, ignore_errors=True)
-        return Result("killed", t.name, o.verdict, o.detail)
+        return Result("duplicate", same_as=first)
+    for mode in plan.modes:
+        if mode.sanitizer:
+            try:
+                judged = build(plan, m.apply(text), os.path.join(folder, "sanitizer"), f"{plan.program}-{m.name}",
+                               sanitizer=True)
+            except CompileError as e:
+                return Result("survived", exe=exe, found=[f"the sanitizer build does not compile: {_first_error(str(e))}"])
+            tests = plan.sanitizer_tests
+        else:
+            judged, tests = exe, plan.tests
+        t, o = first_failure(plan, judged, mode, tests, folder)
+        if t is not None:
+            shutil.rmtree(folder, ignore_errors=True)
+            return Result("killed", t.name, o.verdict, o.detail, mode.name)
+    shutil.rmtree(os.path.join(folder, "sanitizer"), ignore_errors=True)
     return Result("survived", exe=exe)
 
 
-def stress_takes_solutions(bin_dir):
-    """Whether this build's stress has --solution."""
+def resolve_duplicates(results):
+    """results: {number: (mutant, Result)}.  Every mutant of one object code
+    gets the fate of the one judged; the lowest-numbered of them is shown as
+    judged, the others as its twins."""
+    groups = {}
+    for number, (m, r) in results.items():
+        if r.status in ("duplicate", "killed", "survived"):
+            groups.setdefault(r.same_as or m.name, []).append(number)
+    for judged_name, numbers in groups.items():
+        numbers.sort()
+        judged = next(results[n][1] for n in numbers if results[n][0].name == judged_name)
+        lowest = results[numbers[0]][0].name
+        for n in numbers:
+            m, _ = results[n]
+            twin = Result(**{**judged.__dict__, "found": list(judged.found)})
+            twin.same_as = "" if m.name == lowest else lowest
+            results[n] = (m, twin)
+
+
+def plan_for(bin_dir, cxx, work, program, text, task, tests):
+    """Builds the program in both builds and judges it on every test in
+    every mode.  Its plain build must pass them all (else ValueError with
+    the reason; CompileError when it does not compile).  Returns the Plan,
+    its tests ordered smallest input first (the quick ones, where most
+    mutants die; an order that is the same on every run), and the tests that the program's sanitizer build fails
+    [(test, Outcome)], which the sanitizer mode leaves out."""
+    plan = Plan(bin_dir, cxx, work, program, task, mutant_modes.modes(task), list(tests))
+    folder = os.path.join(work, program, "original")
+    exe = build(plan, text, folder, program)
+    plan.original = _digest(exe)
+    for mode in plan.modes[:-1]:
+        for t in tests:
+            o = judge_test(plan, exe, mode, t, folder)
+            if o.verdict != "AC":
+                raise ValueError(f"{program} itself, compiled alike, fails test {t.name} under {mode.name} "
+                                 f"({o.verdict}{': ' + o.detail if o.detail else ''}): its mutants cannot be judged "
+                                 "on this set")
+    plan.tests = sorted(tests, key=lambda t: os.path.getsize(t.input))
     try:
-        done = subprocess.run([os.path.join(bin_dir, "stress"), "--help"], capture_output=True, timeout=60)
-    except (OSError, subprocess.TimeoutExpired):
-        return False
-    return done.returncode == 0 and b"--solution" in done.stdout
-
-
-def stress_survivor(r, task, families, cases, jobs, keep, ctx):
-    """Sets r.check and r.found from `stress --solution r.exe`: a difference
-    with brute is a missing test (its input kept in keep), none "probably
-    equivalent"."""
-    # stress's default families for a setter's solution: every family of its
-    # task within the input contract.
-    cmd = [os.path.join(ctx.bin_dir, "stress"), "--bin", ctx.bin_dir, "--solution", r.exe, "--task", task,
-           "--cases", str(cases), "--jobs", str(jobs), "--timeout", str(STRESS_TIMEOUT_S),
-           "--keep", os.path.join(os.path.dirname(r.exe), "stress")]
-    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    out = done.stdout.decode(errors="replace").strip().splitlines()
-    if done.returncode == 0:
-        r.check, r.found = "probably equivalent", out[-1:]
-        return
-    kept = next((m.group(1) for line in out for m in [re.search(r"kept in (\S+)\.\*", line)] if m), None)
-    if done.returncode == 1 and kept and os.path.isfile(kept + ".in"):
-        os.makedirs(keep, exist_ok=True)
-        name = os.path.join(keep, os.path.basename(r.exe) + ".in")
-        shutil.copyfile(kept + ".in", name)
-        r.check, r.found = "missing test", [line for line in out if not line.lstrip().startswith(("kept in", "rerun"))]
-        r.found.append(f"input: {os.path.abspath(name)}")
-        return
-    err = done.stderr.decode(errors="replace").strip()
-    r.check, r.found = "not checked", [f"stress failed (exit {done.returncode}): {err[:300]}"]
+        sanitized = build(plan, text, os.path.join(folder, "sanitizer"), program, sanitizer=True)
+    except CompileError as e:
+        raise ValueError(f"{program}'s sanitizer build does not compile: {_first_error(str(e))}") from None
+    failed = []
+    for t in plan.tests:
+        o = judge_test(plan, sanitized, plan.modes[-1], t, folder)
+        if o.verdict == "AC":
+            plan.sanitizer_tests.append(t)
+        else:
+            failed.append((t, o))
+    return plan, failed

@@ -13,24 +13,10 @@ source is simply not shown.  Verified by tests/mutants (mutants.small).
 """
 
 from ..cli import USAGE, ToolError
+from .mutant_equivalence import CHECKS
+from .mutant_modes import modes
 
 STATUSES = ("killed", "survived", "not compiled", "same code")
-CHECKS = ("missing test", "probably equivalent", "not checked")
-
-
-def change_lines(m, text):
-    """The source lines mutant m touches, as they are and as m has them,
-    each with its white space collapsed."""
-    first, last = m.edits[0][0], m.edits[-1][1]
-    begin = text.rfind("\n", 0, first) + 1
-    end = text.find("\n", last)
-    end = len(text) if end < 0 else end
-    piece, out, pos = text[begin:end], [], begin
-    for start, stop, repl in m.edits:
-        out += [text[pos:start], repl]
-        pos = stop
-    out.append(text[pos:end])
-    return " ".join(piece.split()), " ".join("".join(out).split())
 
 
 def read_reasons(path):
@@ -61,30 +47,36 @@ def read_reasons(path):
     return reasons
 
 
-def _explained(program, text, results, reasons):
-    """The survivors that a reason explains."""
-    return [(m, r) for m, r in results if r.status == "survived" and (program, *change_lines(m, text)) in reasons]
+def counts(results):
+    """{status or check or mode name: count} of one program's results."""
+    count = {}
+    for _, r in results:
+        for key in (r.status, r.check, r.status == "killed" and r.mode, r.same_as and "twin"):
+            if key:
+                count[key] = count.get(key, 0) + 1
+    return count
 
 
-def _score(killed, judged):
-    return f"{killed}/{judged} ({100.0 * killed / judged:.0f}%)" if judged else "-"
+def score(count):
+    """killed / (compiled - same code - shown equivalent), as a cell."""
+    judged = (count.get("killed", 0) + count.get("survived", 0) - count.get("equivalent: reason", 0)
+              - count.get("equivalent: stress --full", 0))
+    return f"{count.get('killed', 0)}/{judged} ({100.0 * count.get('killed', 0) / judged:.1f}%)" if judged else "-"
 
 
-def summary_table(runs, texts, reasons):
+def summary_table(runs):
     """runs: [(program, found, [(mutant, Result)])]."""
-    rows = ["| program | mutants judged (of all found) | not compiled | same code | killed | "
-            "survived: missing test | survived: probably equivalent | survived: not checked | "
-            "survivors explained | score | score, explained survivors left out |",
-            "|---|---|---|---|---|---|---|---|---|---|---|"]
+    names = [mode.name for mode in modes("query")]
+    rows = ["| program | mutants judged (of all found) | not compiled | same code as the program | "
+            "same code as another mutant | killed (" + ", ".join(names) + ") | "
+            + " | ".join(f"survived: {c}" for c in CHECKS) + " | score |",
+            "|---" * (7 + len(CHECKS)) + "|"]
     for program, found, results in runs:
-        count = {s: sum(r.status == s for _, r in results) for s in STATUSES}
-        checks = {c: sum(r.status == "survived" and r.check == c for _, r in results) for c in CHECKS}
-        explained = len(_explained(program, texts[program], results, reasons))
-        judged = count["killed"] + count["survived"]
-        rows.append(f"| `{program}` | {len(results)} ({found}) | {count['not compiled']} | {count['same code']} | "
-                    f"{count['killed']} | {checks['missing test']} | {checks['probably equivalent']} | "
-                    f"{checks['not checked']} | {explained} | {_score(count['killed'], judged)} | "
-                    f"{_score(count['killed'], judged - explained)} |")
+        c = counts(results)
+        killed = f"{c.get('killed', 0)} ({' + '.join(str(c.get(n, 0)) for n in names)})"
+        rows.append(f"| `{program}` | {len(results)} ({found}) | {c.get('not compiled', 0)} | {c.get('same code', 0)} | "
+                    f"{c.get('twin', 0)} | {killed} | " + " | ".join(str(c.get(k, 0)) for k in CHECKS)
+                    + f" | {score(c)} |")
     return "\n".join(rows) + "\n"
 
 
@@ -97,28 +89,34 @@ def survivors(program, text, results, reasons):
     for m, r in results:
         if r.status != "survived":
             continue
-        before, after = change_lines(m, text)
-        out.append(f"- {m.name}, line {m.line}, {m.kind}: {m.change()}; {r.check}\n")
+        before, after = m.lines(text)
+        twin = f" (the same code as {r.same_as})" if r.same_as else ""
+        out.append(f"- {m.name}, line {m.line}, {m.kind}: {m.change()}; {r.check}{twin}\n")
         out.append(f"  ```\n  {program}\n  - {before}\n  + {after}\n  ```\n")
         for line in r.found or []:
             out.append(f"  {line}\n")
         why = reasons.get((program, before, after))
-        out.append(f"  why it cannot change an answer: {why}\n" if why else
-                   "  why it cannot change an answer: no reason recorded\n")
+        if why:
+            out.append(f"  why it cannot change an answer: {why}\n")
     return "".join(out) or "None.\n"
 
 
-def others(results):
+def others(program, text, results, reasons):
     rows = ["| mutant | line | kind | change | fate |", "|---|---|---|---|---|"]
     for m, r in results:
+        wrong = r.status == "killed" and (program, *m.lines(text)) in reasons
         if r.status == "killed":
-            fate = f"killed by {r.test} ({r.verdict}{': ' + r.detail[:80] if r.detail else ''})"
+            fate = f"killed under {r.mode} by {r.test} ({r.verdict}{': ' + r.detail[:80] if r.detail else ''})"
         elif r.status == "not compiled":
             fate = f"not compiled: {r.detail[:80]}"
         elif r.status == "same code":
             fate = "same code as the program"
         else:
             continue
+        if r.same_as:
+            fate += f"; the same code as {r.same_as}"
+        if wrong:
+            fate += "; its recorded reason is wrong"
         rows.append(f"| {m.name} | {m.line} | {m.kind} | {_cell(m.change(40))} | {_cell(' '.join(fate.split()))} |")
     return "\n".join(rows) + "\n"
 
@@ -126,11 +124,11 @@ def others(results):
 def render(runs, texts, reasons, head, full):
     """The report: head (a paragraph), the score table, then per program
     its survivors and, when full, every other mutant."""
-    out = [head, "\n", summary_table(runs, texts, reasons)]
+    out = [head, "\n", summary_table(runs)]
     for program, _, results in runs:
         out.append(f"\n## {program}\n\n### Survivors\n\n")
         out.append(survivors(program, texts[program], results, reasons))
         if full:
             out.append("\n### Killed, not compiled, same code\n\n")
-            out.append(others(results))
+            out.append(others(program, texts[program], results, reasons))
     return "".join(out)

@@ -69,6 +69,20 @@ class Mutant:
             pos = end
         return "".join(out) + text[pos:]
 
+    def lines(self, text):
+        """The source lines the mutant touches, as they are and as it has
+        them, each with its white space collapsed."""
+        first, last = self.edits[0][0], self.edits[-1][1]
+        begin = text.rfind("\n", 0, first) + 1
+        end = text.find("\n", last)
+        end = len(text) if end < 0 else end
+        out, pos = [], begin
+        for start, stop, repl in self.edits:
+            out += [text[pos:start], repl]
+            pos = stop
+        out.append(text[pos:end])
+        return " ".join(text[begin:end].split()), " ".join("".join(out).split())
+
     def change(self, width=60):
         """The change in one line: `before` -> `after`."""
         def short(s):
