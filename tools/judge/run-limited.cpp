@@ -24,7 +24,8 @@
 // of the peak resident memory of any one process, the largest sampled sum
 // over the run's processes and its scratch files (box/usage.h) and the
 // cgroup's peak.  Where no box can be made the program runs unboxed ("box
-// no") only when told to, as this process's child.  Exit status 0 when the
+// no"), as this process's child: for root under the run's own uid in a
+// private folder, for an ordinary caller only when told to.  Exit status 0 when the
 // program ran (whatever it did), 1 when it could not be started or the
 // result not written, 2 on a usage error.
 #include <algorithm>
@@ -44,9 +45,11 @@
 #include "cli.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -105,12 +108,19 @@ const char help_text[] =
     "                  first sample over --memory), with RLIMIT_AS of the\n"
     "                  memory limit plus a stack per thread allowed as a\n"
     "                  backstop, and hidden memory refused at its source\n"
-    "  no namespaces   refused (exit 1), unless --unboxed-i-trust-this-code:\n"
-    "                  then the program runs as this process's child, in its\n"
-    "                  own session, with the caller's files, processes and\n"
-    "                  network ('box no'); the limits, the process rule and\n"
-    "                  the pipes still hold, time and memory count every\n"
-    "                  process of its session\n"
+    "  root, no box    where not even the namespaces without a user namespace\n"
+    "                  can be made (a chroot, whose / is no mount point): the\n"
+    "                  program runs unboxed ('box no') under the run's own uid\n"
+    "                  in a private folder made for it in /tmp (0700, removed\n"
+    "                  after)\n"
+    "  no namespaces   an ordinary caller is refused (exit 1), unless\n"
+    "                  --unboxed-i-trust-this-code: then the program runs as\n"
+    "                  the caller, with the caller's files, processes and\n"
+    "                  network ('box no')\n"
+    "                  Unboxed, the program is this process's child in its\n"
+    "                  own session; the limits, the process rule and the pipes\n"
+    "                  still hold, time and memory count every process of its\n"
+    "                  session\n"
     "RUN_LIMITED_NO_USER_NAMESPACES=1 in the environment acts as a machine\n"
     "without user namespaces (for tests).\n"
     "\n"
@@ -248,19 +258,24 @@ void end_orphans() {
   }
 }
 
+// The copy of the program in a root run's private folder.
+const char program_copy[] = "program";
+
 // Without namespaces: the program is this process's child, in a session
-// of its own, as the run's user, with the same rule and limits, in the
-// current folder.
-pid_t start_unboxed(const RunOptions& o, const RunUser& user, int err) {
+// of its own, as the run's user, with the same rule and limits, in home
+// (the current folder when empty).
+pid_t start_unboxed(const RunOptions& o, const RunUser& user, const std::string& home, int err) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!home.empty() && chdir(home.c_str()) != 0) _exit(127);
+    const std::string path = home.empty() ? o.program[0] : std::string("./") + program_copy;
     if (user.caller_is_root && !take_user(user)) {
       char why[sizeof Report::start_error];
       std::snprintf(why, sizeof why, "cannot take the run's user: %s", std::strerror(errno));
       write_all(err, why, sizeof why);
       _exit(127);
     }
-    start_program(o, o.program[0], err, false);
+    start_program(o, path.c_str(), err, false);
   }
   return pid;
 }
@@ -278,6 +293,8 @@ double stack_in_force(const RunOptions& o) {
   return r.rlim_cur == RLIM_INFINITY ? 8 : static_cast<double>(r.rlim_cur) / (1024 * 1024);
 }
 
+bool root_is_mount_point();
+
 // The watcher in new namespaces: a user namespace too unless the machine
 // gives none (or RUN_LIMITED_NO_USER_NAMESPACES=1 says to act as if), when
 // only root can make the others.
@@ -289,10 +306,58 @@ pid_t clone_watcher(RunUser& user) {
     pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWUSER | rest, nullptr, nullptr, nullptr, nullptr));
   if (pid < 0 && user.caller_is_root) {
     user.user_namespace = false;
+    if (!root_is_mount_point()) {
+      errno = ENOTSUP;
+      return -1;
+    }
     pid = static_cast<pid_t>(syscall(SYS_clone, rest, nullptr, nullptr, nullptr, nullptr));
   }
   return pid;
 }
+
+// Whether / is a mount point, as the box's own root needs (it makes / private
+// and pivots away from it); in a chroot it is a folder of another mount.
+bool root_is_mount_point() {
+  std::FILE* f = std::fopen("/proc/self/mountinfo", "re");
+  if (!f) return true;  // no way to tell: the box says what fails
+  char line[4096];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, f)) {
+    // ID PARENT MAJOR:MINOR ROOT MOUNT_POINT ...
+    char point[4096];
+    if (std::sscanf(line, "%*s %*s %*s %*s %4095s", point) == 1 && !std::strcmp(point, "/")) found = true;
+  }
+  std::fclose(f);
+  return found;
+}
+
+// A folder of the run's own for a run unboxed as root, in /tmp so that the
+// run's uid reaches it by its path too (the caller's folder may be closed
+// to it): mode 0700, owned by the run's uid, holding a copy of the program
+// that uid can run; "" when it cannot be made.
+std::string private_folder(const RunUser& user, const char* program) {
+  char name[] = "/tmp/run-limited-home-XXXXXX";
+  if (!mkdtemp(name)) return "";
+  const std::string copy = std::string(name) + "/" + program_copy;
+  const int from = open(program, O_RDONLY | O_CLOEXEC);
+  const int to = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0500);
+  struct stat st {};
+  bool ok = from >= 0 && to >= 0 && fstat(from, &st) == 0;
+  for (off_t at = 0; ok && at < st.st_size;) ok = sendfile(to, from, &at, static_cast<size_t>(st.st_size - at)) > 0;
+  if (from >= 0) close(from);
+  if (to >= 0 && close(to) != 0) ok = false;
+  ok = ok && chown(copy.c_str(), user.uid, user.gid) == 0 && chown(name, user.uid, user.gid) == 0;
+  if (!ok) {
+    const int e = errno;
+    unlink(copy.c_str());
+    rmdir(name);
+    errno = e;
+    return "";
+  }
+  return name;
+}
+
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
 }  // namespace
 
@@ -352,18 +417,22 @@ int main(int argc, char** argv) {
     close(rep[0]);
     watch(o, user, go[0], rep[1]);
   }
+  std::string home;
   if (watcher < 0) {
-    if (!o.trust_unboxed) {
+    if (!o.trust_unboxed && !user.caller_is_root) {
       std::fprintf(stderr,
                    "run-limited: cannot box the run (no user namespaces: %s), and an unboxed program would run "
-                   "as %s, with the caller's files, processes and network; %s runs it so anyway\n",
-                   clone_errno ? std::strerror(clone_errno) : "RUN_LIMITED_NO_USER_NAMESPACES=1",
-                   user.caller_is_root ? "a uid of its own" : "the caller", trust_flag);
+                   "as the caller, with the caller's files, processes and network; %s runs it so anyway\n",
+                   clone_errno ? std::strerror(clone_errno) : "RUN_LIMITED_NO_USER_NAMESPACES=1", trust_flag);
       return 1;
     }
     boxed = false;
     o.shared_uid = !user.caller_is_root;
-    watcher = start_unboxed(o, user, rep[1]);
+    if (user.caller_is_root && (home = private_folder(user, o.program[0])).empty()) {
+      std::fprintf(stderr, "run-limited: cannot make the run's private folder: %s\n", std::strerror(errno));
+      return 1;
+    }
+    watcher = start_unboxed(o, user, home, rep[1]);
     if (watcher < 0) {
       std::perror("run-limited: fork");
       return 1;
@@ -417,6 +486,7 @@ int main(int argc, char** argv) {
   const double took = now() - started;
   end_orphans();
   streams.finish();
+  if (!home.empty()) nftw(home.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
   Report r;
   if (boxed) {
     const bool reported = read_all(rep[0], &r, sizeof r);
