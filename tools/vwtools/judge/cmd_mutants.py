@@ -270,6 +270,10 @@ def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/judge/)."""
     p = arguments()
     a = p.parse_args()
+    # Named in the environment, so that run-limited gives the sanitizer
+    # builds no address-space backstop where it has no cgroup (the shadow
+    # memory they reserve is terabytes); the builds set their options too.
+    os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=0")
     bin_dir = find_bin_or_usage(p, a.bin, here, ["check", "run-limited"])
     chosen = choose(p, a, bin_dir)
     kinds = a.kinds.split(",") if a.kinds else list(mutation.KINDS)
