@@ -184,21 +184,22 @@ def _say(key, r):
 
 def check_survivors(runs, texts, reasons, a, bin_dir):
     """Sets the check of every survivor: a reason, else stress --full."""
-    left = [(task, group) for name, _, results, task, _ in runs
+    left = [(task, name, group) for name, _, results, task, _ in runs
             for group in mutant_equivalence.by_reason(name, texts[name], results, reasons).values()]
     if not left:
         return
     if not mutant_equivalence.stress_full_available(bin_dir):
         print(f"{PROG}: stress --full not available: {len(left)} survivor(s) without a reason are not shown "
               "equivalent", file=sys.stderr)
-        for _, group in left:
+        for _, _, group in left:
             mutant_equivalence.not_shown(group, "stress --full not available")
         return
     # Several stress runs at once, each with a few jobs of its own: its
     # full-size tests take a few hundred MiB each.
     each = min(a.jobs, mutant_equivalence.STRESS_JOBS)
-    run_pool(max(1, a.jobs // each), [(n, mutant_equivalence.by_stress, (group, task, each, a, bin_dir), _said_stress)
-                                      for n, (task, group) in enumerate(left)])
+    run_pool(max(1, a.jobs // each),
+             [(n, mutant_equivalence.by_stress, (group, task, name, each, a, bin_dir), _said_stress)
+              for n, (task, name, group) in enumerate(left)])
 
 
 def _said_stress(_, group):

@@ -60,12 +60,20 @@ def by_reason(program, text, results, reasons):
     return left
 
 
-def by_stress(group, task, jobs, a, bin_dir):
+QUERY_PROGRAMS = ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep")
+
+
+def by_stress(group, task, program, jobs, a, bin_dir):
     """Sets the check of every member of a group from one stress --full run
-    of its build, with jobs tests at once; returns the group."""
+    of its build, with jobs tests at once; returns the group.  A query
+    program's mutants are timed against the program itself (the four agree
+    on every answer, not on their speed: block_sweep takes over 5 times
+    treap_walk's time on some families)."""
     exe = group[0][1].exe
     cmd = [os.path.join(bin_dir, "stress"), "--bin", bin_dir, "--solution", exe, "--full", "--task", task,
            "--jobs", str(jobs), "--keep", os.path.join(os.path.dirname(exe), "stress")]
+    if task == "query" and program in QUERY_PROGRAMS:
+        cmd += ["--reference", program]
     if a.stress_cases:
         cmd += ["--cases", str(a.stress_cases)]
     done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
