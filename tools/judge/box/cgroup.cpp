@@ -73,12 +73,7 @@ RunCgroup::RunCgroup(pid_t owner, double limit_mib) {
     write_file(v2 + "/cgroup.subtree_control", "+memory");
     const std::string parent = v2 + "/run-limited";
     if (!make_dir(parent) || !write_file(parent + "/cgroup.subtree_control", "+memory")) return;
-    sweep(parent);
-    dir_ = parent + "/" + name;
-    if (mkdir(dir_.c_str(), 0755) != 0) {
-      dir_.clear();
-      return;
-    }
+    if (!make_run_group(parent, name)) return;
     version_ = 2;
     write_file(dir_ + "/memory.swap.max", "0");
     write_file(dir_ + "/memory.oom.group", "1");
@@ -86,18 +81,22 @@ RunCgroup::RunCgroup(pid_t owner, double limit_mib) {
   } else {
     const std::string parent = "/sys/fs/cgroup/memory/run-limited";
     if (access("/sys/fs/cgroup/memory/memory.limit_in_bytes", F_OK) != 0 || !make_dir(parent)) return;
-    sweep(parent);
-    dir_ = parent + "/" + name;
-    if (mkdir(dir_.c_str(), 0755) != 0) {
-      dir_.clear();
-      return;
-    }
+    if (!make_run_group(parent, name)) return;
     version_ = 1;
     if (!write_file(dir_ + "/memory.limit_in_bytes", bytes)) return;
     // No swap either, where swap is accounted.
     write_file(dir_ + "/memory.memsw.limit_in_bytes", bytes);
   }
   procs_fd_ = open((dir_ + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC);
+}
+
+// The run's own group below parent, the groups of ended runs removed first.
+bool RunCgroup::make_run_group(const std::string& parent, const std::string& name) {
+  sweep(parent);
+  dir_ = parent + "/" + name;
+  if (mkdir(dir_.c_str(), 0755) == 0) return true;
+  dir_.clear();
+  return false;
 }
 
 RunCgroup::~RunCgroup() {

@@ -36,6 +36,7 @@ class RunCgroup {
   long peak_kib() const;
 
  private:
+  bool make_run_group(const std::string& parent, const std::string& name);
   std::string dir_;
   int version_ = 0;
   int procs_fd_ = -1;
