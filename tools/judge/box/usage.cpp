@@ -45,20 +45,23 @@ bool read_stat(const char* pid, long& session, long& own_ticks, long& child_tick
   return true;
 }
 
-// The KiB of a "Name:   N kB" line of a /proc file (0 if none).
-long kib_line(const char* path, const char* name) {
+// VmRSS and RssShmem of one reading of a /proc/PID/status, in KiB; false if
+// it has no VmRSS line (a process being reaped).
+bool resident_kib(const char* path, long& resident, long& shared) {
   std::FILE* f = std::fopen(path, "re");
-  if (!f) return 0;
+  if (!f) return false;
   char line[256];
-  long v = 0;
-  const size_t len = std::strlen(name);
-  while (std::fgets(line, sizeof line, f))
-    if (!std::strncmp(line, name, len)) {
-      v = std::atol(line + len);
-      break;
+  bool found = false;
+  while (std::fgets(line, sizeof line, f)) {
+    if (!std::strncmp(line, "VmRSS:", 6)) {
+      resident = std::atol(line + 6);
+      found = true;
+    } else if (!std::strncmp(line, "RssShmem:", 9)) {
+      shared = std::atol(line + 9);
     }
+  }
   std::fclose(f);
-  return v;
+  return found;
 }
 
 // The resident bytes of the IPC namespace's SysV shared memory segments
@@ -108,11 +111,14 @@ Sample sample_run(pid_t self, const char* scratch, pid_t session) {
     const double exact = cpu_seconds(static_cast<pid_t>(pid));
     s.cpu_s += (exact > 0 ? exact : static_cast<double>(own) / tick) + static_cast<double>(children) / tick;
     // Shared memory (tmpfs files mapped, SysV segments) is counted once,
-    // below, not in each process that maps it.
+    // below, not in each process that maps it: what stays is the resident
+    // memory of status's one reading less its RssShmem (stat's rss, read
+    // a moment apart, may already hold pages that reading does not).
     char status[300];
     std::snprintf(status, sizeof status, "/proc/%s/status", e->d_name);
-    const long shared = kib_line(status, "RssShmem:");
-    s.memory_kib += rss * page_kib > shared ? rss * page_kib - shared : 0;
+    long resident = 0, shared = 0;
+    if (!resident_kib(status, resident, shared)) resident = rss * page_kib;
+    s.memory_kib += resident > shared ? resident - shared : 0;
     s.processes++;
   }
   closedir(d);
