@@ -136,3 +136,40 @@ runs=$(wc -l < "$work/bin-full/calls")
 codes=$(grep -E '^- m[0-9]' "$report" | grep -vcF 'the same code as')
 [ "$runs" = "$codes" ] || fail "$runs stress runs for $codes survivors of distinct code"
 echo "mutants: stress --full makes a survivor equivalent or a missing test with its input"
+
+# 3. --cache: a second run of the same command judges nothing and runs no
+# stress, and its report gives every mutant the same fate (a missing
+# test's input back in --keep); another test set is judged again.
+cached_run() {  # cached_run TESTS REPORT
+  "$BIN/mutants" "$HERE/tiny_walk.cpp" "$1" --task query --kinds relational -j 3 --bin "$work/bin-full" \
+    --keep "$work/found-$3" --cache "$work/cache" --report "$2" > /dev/null 2> "$work/err"
+  status=$?
+  [ "$status" = 1 ] || fail "with --cache: exit status $status, want 1 (a missing test)"
+}
+fates() { grep -E '^(- m[0-9]|\| m[0-9]|\| `tiny_walk`)' "$1"; }
+mv "$work/bin-full/run-limited" "$work/bin-full/run-limited.real"
+cat > "$work/bin-full/run-limited" <<END
+#!/usr/bin/env bash
+echo "\$*" >> "$work/runs"
+exec "$work/bin-full/run-limited.real" "\$@"
+END
+chmod +x "$work/bin-full/run-limited"
+: > "$work/bin-full/calls"
+cached_run "$HERE/set" "$work/first.md" 1
+mutant_runs() { grep -c -- '-m[0-9]' "$work/runs"; }
+first_runs=$(mutant_runs)
+[ "$(wc -l < "$work/bin-full/calls")" = "$runs" ] || fail "the first run with --cache ran stress $(wc -l < "$work/bin-full/calls") times, not $runs"
+cached_run "$HERE/set" "$work/second.md" 2
+[ "$(mutant_runs)" = "$first_runs" ] || fail "the second run with --cache judged a mutant again"
+[ "$(wc -l < "$work/bin-full/calls")" = "$runs" ] || fail "the second run with --cache ran stress again"
+report=$work/second.md
+diff <(fates "$work/first.md" | sed "s/found-1/found-N/g") <(fates "$work/second.md" | sed "s/found-2/found-N/g") ||
+  fail "the fates read from the cache differ from the fates found"
+cmp -s "$work/found-2/tiny_walk-m0112.in" "$work/found/tiny_walk-m0112.in" || fail "the cached missing test's input is not in --keep"
+has "$work/second.md" "were read from --cache $work/cache"
+cp -r "$HERE/set" "$work/set2"
+cp "$HERE/set/01.in" "$work/set2/03.in"
+cp "$HERE/set/01.ans" "$work/set2/03.ans"
+cached_run "$work/set2" "$work/third.md" 3
+[ "$(mutant_runs)" -gt "$first_runs" ] || fail "another test set was not judged again"
+echo "mutants: --cache keeps every fate for the next run of the same command, and only for it"

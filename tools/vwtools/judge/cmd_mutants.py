@@ -23,7 +23,7 @@ import time
 from .. import cli, files
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, find_bin_or_usage
-from . import bounded, mutant_equivalence, mutant_modes, mutant_run, mutants_report, mutation, testdir
+from . import bounded, mutant_cache, mutant_equivalence, mutant_modes, mutant_run, mutants_report, mutation, testdir
 from .cmd_judge import task_of
 from .compile import CompileError
 from .judging import JudgeError
@@ -93,6 +93,9 @@ def arguments():
     p.add_argument("--reasons", metavar="FILE", help="why survivors cannot change an answer")
     p.add_argument("--keep", metavar="DIR", default="mutants-inputs",
                    help="where the inputs stress finds are kept (default ./mutants-inputs)")
+    p.add_argument("--cache", metavar="DIR",
+                   help="keep each mutant's fate in DIR and take it from there when nothing it depends on has "
+                   "changed, so that a stopped run goes on where it stopped (default: none)")
     p.add_argument("--stress-cases", metavar="N", type=cli.count(1),
                    help="stress --full --cases for each survivor (default: stress's own)")
     p.add_argument("--bin", metavar="DIR", help="folder of check, run-limited, stress and the programs "
@@ -147,6 +150,9 @@ def prepare(program, text, task, tests, a, bin_dir, work):
         raise ToolError(f"{program} itself does not compile: {e}")
     except ValueError as e:
         raise ToolError(str(e))
+    if a.cache_dir:
+        plan.cache = a.cache_dir
+        plan.context = mutant_cache.judging_context(plan, mutant_cache.compiler_identity(a.cxx))
     for t, o in failed:
         print(f"{PROG}: {program}: its sanitizer build fails test {t.name} ({o.verdict}); the sanitizer mode "
               "leaves it out", file=sys.stderr)
@@ -198,7 +204,7 @@ def check_survivors(runs, texts, reasons, a, bin_dir):
     # full-size tests take a few hundred MiB each.
     each = min(a.jobs, mutant_equivalence.STRESS_JOBS)
     run_pool(max(1, a.jobs // each),
-             [(n, mutant_equivalence.by_stress, (group, task, name, each, a, bin_dir), _said_stress)
+             [(n, mutant_equivalence.by_stress, (group, task, name, each, a, bin_dir, a.cache_dir), _said_stress)
               for n, (task, name, group) in enumerate(left)])
 
 
@@ -246,9 +252,13 @@ def head(a, runs, texts, tests, cost):
                  "mutants, not every one; the same command without --sample judges every one. ")
     else:
         scope = f"Every one of the {found} mutants. "
+    cache = a.cache_dir
+    cached = (f" The fates of {cache.read['verdict']} judged mutants and {cache.read['stress']} stress --full checks "
+              f"were read from --cache {a.cache}, where earlier runs of this command left them: finding them had "
+              f"taken {cache.seconds:.0f} s of one job's time." if cache and any(cache.read.values()) else "")
     took = (f"Judging took {cost:.0f} s at -j {a.jobs}"
             + (f" ({cost / judged:.1f} s a mutant; at that rate the {found} mutants would take about "
-               f"{cost / judged * found / 60:.0f} min)" if judged < found else "") + ".\n") if judged else ""
+               f"{cost / judged * found / 60:.0f} min)" if judged < found else "") + "." + cached + "\n") if judged else ""
     return (f"# Mutants of the test set\n\nMade by (from the source tree's root, after a release build):\n\n"
             f"```sh\n{make}{shlex.join(sys.argv)}\n```\n\n"
             f"Sources: {', '.join(f'`{name}`' for name, _, _, _, _ in runs)}"
@@ -297,6 +307,9 @@ def main(here):
         reasons = mutants_report.read_reasons(a.reasons) if a.reasons else {}
     except ToolError as e:
         p.error(str(e))
+    if a.cache and os.path.exists(a.cache) and not os.path.isdir(a.cache):
+        p.error(f"--cache {a.cache}: not a folder")
+    a.cache_dir = mutant_cache.Cache(a.cache) if a.cache else None
 
     texts = {}
     for name, path, _ in chosen:

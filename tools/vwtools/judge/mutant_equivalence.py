@@ -13,7 +13,8 @@ equivalent" (no reason, and stress --full not available in this build or
 unable to run).  Mutants of one object code share one stress run.  Costs
 one stress run per survivor group without a reason (about 7 s of wall
 time and 20 s of processor time for a query survivor, 18 families at full
-size); several run at once, STRESS_JOBS tests each.  Verified by
+size); several run at once, STRESS_JOBS tests each; none where the
+cache (mutant_cache) holds the outcome of the same run.  Verified by
 tests/mutants (mutants.small: each outcome with a stand-in for stress).
 """
 
@@ -21,6 +22,9 @@ import os
 import re
 import shutil
 import subprocess
+import time
+
+from .mutant_cache import file_digest, stress_context
 
 STRESS_JOBS = 4   # tests each stress --full runs at once
 CHECKS = ("equivalent: reason", "equivalent: stress --full", "missing test", "not shown equivalent")
@@ -63,38 +67,62 @@ def by_reason(program, text, results, reasons):
 QUERY_PROGRAMS = ("treap_walk", "treap_walk_pruned", "sets_walk", "block_sweep")
 
 
-def by_stress(group, task, program, jobs, a, bin_dir):
+def by_stress(group, task, program, jobs, a, bin_dir, cache=None):
     """Sets the check of every member of a group from one stress --full run
-    of its build, with jobs tests at once; returns the group.  A query
-    program's mutants are timed against the program itself (the four agree
-    on every answer, not on their speed: block_sweep takes over 5 times
-    treap_walk's time on some families)."""
+    of its build, with jobs tests at once (or from cache, a
+    mutant_cache.Cache, where it holds that run's outcome); returns the
+    group.  A query program's mutants are timed against the program itself
+    (the four agree on every answer, not on their speed: block_sweep takes
+    over 5 times treap_walk's time on some families)."""
     exe = group[0][1].exe
+    reference = program if task == "query" and program in QUERY_PROGRAMS else None
+    key = None
+    if cache:
+        key = (stress_context(bin_dir, task, reference, a.stress_cases), file_digest(exe))
+        stored = cache.get("stress", *key, ("check", "found"))
+        kept = cache.kept_input(*key)
+        if stored and (stored.get("check") != "missing test" or kept):
+            _settle(group, stored["check"], list(stored["found"]), kept, task, a)
+            return group
+    began = time.monotonic()
     cmd = [os.path.join(bin_dir, "stress"), "--bin", bin_dir, "--solution", exe, "--full", "--task", task,
            "--jobs", str(jobs), "--keep", os.path.join(os.path.dirname(exe), "stress")]
-    if task == "query" and program in QUERY_PROGRAMS:
-        cmd += ["--reference", program]
+    if reference:
+        cmd += ["--reference", reference]
     if a.stress_cases:
         cmd += ["--cases", str(a.stress_cases)]
     done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out = done.stdout.decode(errors="replace").strip().splitlines()
     kept = next((m.group(1) for line in out for m in [re.search(r"kept in (\S+)\.\*", line)] if m), None)
     if done.returncode == 0:
-        check, found = "equivalent: stress --full", [f"stress --full: {line}" for line in out[-1:]]
+        check, found, kept = "equivalent: stress --full", [f"stress --full: {line}" for line in out[-1:]], None
     elif done.returncode == 1 and kept and os.path.isfile(kept + ".in"):
-        os.makedirs(a.keep, exist_ok=True)
-        name = os.path.join(a.keep, os.path.basename(exe) + ".in")
-        shutil.copyfile(kept + ".in", name)
         check = "missing test"
         found = [line for line in out if not line.lstrip().startswith(("kept in", "rerun"))]
-        found += [f"input: {os.path.abspath(name)}",
-                  f"add it: make-tests {a.tests} {'--add-split' if task == 'split' else '--add'} {os.path.abspath(name)}"]
+        kept += ".in"
     else:
         err = (done.stderr.decode(errors="replace").strip() or "\n".join(out)).replace("\n", " / ")
-        check, found = "not shown equivalent", [f"stress --full failed (exit {done.returncode}): {err[:300]}"]
+        not_shown(group, f"stress --full failed (exit {done.returncode}): {err[:300]}")
+        return group
+    if cache:
+        if kept:
+            kept = cache.keep_input(*key, kept)
+        cache.put("stress", *key, {"check": check, "found": found}, time.monotonic() - began)
+    _settle(group, check, found, kept, task, a)
+    return group
+
+
+def _settle(group, check, found, kept, task, a):
+    """Gives every member of group its check; a missing test's input kept
+    (a file) is copied into --keep, with the line that adds it."""
+    if kept:
+        os.makedirs(a.keep, exist_ok=True)
+        name = os.path.join(a.keep, os.path.basename(group[0][1].exe) + ".in")
+        shutil.copyfile(kept, name)
+        found = found + [f"input: {os.path.abspath(name)}",
+                         f"add it: make-tests {a.tests} {'--add-split' if task == 'split' else '--add'} {os.path.abspath(name)}"]
     for _, r in group:
         r.check, r.found = check, r.found + found
-    return group
 
 
 def not_shown(group, why):

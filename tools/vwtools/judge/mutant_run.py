@@ -11,7 +11,8 @@ seconds), stopping at the first test that rejects it; a
 mutant every plain mode accepts is compiled once more with the sanitizers
 and judged on the tests that the program's own sanitizer build passes.
 Costs one plain compilation per mutant, a sanitizer one per survivor of
-the plain modes, and a run of every test per mode for a survivor.
+the plain modes, and a run of every test per mode for a survivor; none
+of the runs for a mutant whose verdict the cache (mutant_cache) holds.
 Verified by tests/mutants (mutants.small).
 """
 
@@ -20,6 +21,7 @@ import hashlib
 import os
 import shutil
 import threading
+import time
 from dataclasses import dataclass, field
 
 from . import mutant_modes
@@ -52,6 +54,8 @@ class Plan:
     tests: list          # the task's tests, smallest input first
     sanitizer_tests: list = field(default_factory=list)   # those the sanitizer build of the program passes
     original: bytes = b""
+    cache: object = None           # a mutant_cache.Cache, or None
+    context: str = ""              # the verdicts' key part in it
 
 
 class Ledger:
@@ -147,6 +151,27 @@ def run_mutant(m, text, plan, ledger):
     if first != m.name:
         shutil.rmtree(folder, ignore_errors=True)
         return Result("duplicate", same_as=first)
+    stored = plan.cache.get("verdict", plan.context, digest.hex(), _STORED) if plan.cache else None
+    if stored and stored["status"] in ("killed", "survived"):
+        r = Result(**{k: stored[k] for k in _STORED})
+        if r.status == "survived":
+            r.exe = exe
+        else:
+            shutil.rmtree(folder, ignore_errors=True)
+        return r
+    began = time.monotonic()
+    r = _judged(m, text, plan, folder, exe)
+    if plan.cache:
+        plan.cache.put("verdict", plan.context, digest.hex(), {k: getattr(r, k) for k in _STORED},
+                       time.monotonic() - began)
+    return r
+
+
+_STORED = ("status", "test", "verdict", "detail", "mode", "found")
+
+
+def _judged(m, text, plan, folder, exe):
+    """The Result of the modes on mutant m, whose plain build is exe."""
     for mode in plan.modes:
         if mode.sanitizer:
             try:
