@@ -150,7 +150,7 @@ fates() { grep -E '^(- m[0-9]|\| m[0-9]|\| `tiny_walk`)' "$1"; }
 mv "$work/bin-full/run-limited" "$work/bin-full/run-limited.real"
 cat > "$work/bin-full/run-limited" <<END
 #!/usr/bin/env bash
-echo "\$*" >> "$work/runs"
+echo "\$* < \$(readlink /proc/\$\$/fd/0)" >> "$work/runs"
 exec "$work/bin-full/run-limited.real" "\$@"
 END
 chmod +x "$work/bin-full/run-limited"
@@ -167,9 +167,14 @@ diff <(fates "$work/first.md" | sed "s/found-1/found-N/g") <(fates "$work/second
   fail "the fates read from the cache differ from the fates found"
 cmp -s "$work/found-2/tiny_walk-m0112.in" "$work/found/tiny_walk-m0112.in" || fail "the cached missing test's input is not in --keep"
 has "$work/second.md" "were read from --cache $work/cache"
+# A test added: only it is run, and only by the mutants no earlier test killed.
 cp -r "$HERE/set" "$work/set2"
-cp "$HERE/set/01.in" "$work/set2/03.in"
-cp "$HERE/set/01.ans" "$work/set2/03.ans"
+{ cat "$HERE/set/02.in"; echo; } > "$work/set2/03.in"
+cp "$HERE/set/02.ans" "$work/set2/03.ans"
 cached_run "$work/set2" "$work/third.md" 3
-[ "$(mutant_runs)" -gt "$first_runs" ] || fail "another test set was not judged again"
-echo "mutants: --cache keeps every fate for the next run of the same command, and only for it"
+new_runs=$(grep -- '-m[0-9]' "$work/runs" | tail -n +$((first_runs + 1)))
+[ -n "$new_runs" ] || fail "the test added was not run"
+echo "$new_runs" | grep -v "set2/03.in" | grep -q . && fail "tests met before were run again: $(echo "$new_runs" | grep -v set2/03.in | head -3)"
+diff <(fates "$work/first.md" | sed "s/found-1/found-N/g") <(fates "$work/third.md" | sed "s/found-3/found-N/g") ||
+  fail "a test that kills nothing changed a fate"
+echo "mutants: --cache keeps every fate for the next run, and a test added is the only one run"

@@ -153,6 +153,7 @@ def prepare(program, text, task, tests, a, bin_dir, work):
     if a.cache_dir:
         plan.cache = a.cache_dir
         plan.context = mutant_cache.judging_context(plan, mutant_cache.compiler_identity(a.cxx))
+        plan.digests = {t.name: mutant_cache.test_digest(t) for t in plan.tests}
     for t, o in failed:
         print(f"{PROG}: {program}: its sanitizer build fails test {t.name} ({o.verdict}); the sanitizer mode "
               "leaves it out", file=sys.stderr)

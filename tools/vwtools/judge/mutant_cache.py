@@ -1,26 +1,30 @@
 """Fates of mutants kept between runs (mutants --cache DIR), so that a run
-over every mutant can be stopped and taken up again, and a report made
-again without judging again what nothing has changed.
+over every mutant can be stopped and taken up again, a report made again
+without judging again what nothing has changed, and a test added without
+running a mutant on the tests it has already met.
 
-An entry is found only by a key that holds everything its fate depends on:
-  a verdict (killed, or survived every mode)  the mutant's plain build
-      (its bytes: the source, the compiler and its flags as they came
-      out), the program's own plain build, what the compiler says it is
-      (the sanitizer builds name their folder, so their bytes differ from
-      run to run), the flags of both builds and the modes and
-      their limits, every test's name and the bytes of its input and
-      answer, the tests the sanitizer mode uses, run-limited and check,
-      and the code of the judging modules;
+An entry is found only by a key that holds everything its fate depends on
+but the tests:
+  a mutant's verdicts  its plain build (its bytes: the source, the
+      compiler and its flags as they came out), the program's own plain
+      build, what the compiler says it is (the sanitizer builds name their
+      folder, so their bytes differ from run to run), run-limited and
+      check, and the code of the judging modules (the modes, their limits
+      and both builds' flags are in it);
   a stress --full check of a survivor  its plain build, the task, the
       reference program, --stress-cases, gen, check and the reference's
       bytes, and the code of stress.
-Anything else changed, the key is another and the mutant is judged again;
-FORMAT is raised when what a stored fate means changes.  Only fates that
-work found are kept: "not shown equivalent" after a stress that could not
-run is not, nor is anything of a stopped run.  Each entry is one JSON file
-written whole (a temporary file and a rename) as its mutant ends; a file
-that cannot be read as one is judged again.  Verified by tests/mutants
-(mutants.small: a second run judges nothing, another test set misses).
+A mutant's entry holds the test that killed it, in which mode (a kill
+stands wherever that test is, the same bytes in and out), and the tests
+it passed in each mode; a test is known by the digest of its input and
+answer, so only a test it has not met is run.  Anything else changed, the
+key is another and the mutant is judged again; FORMAT is raised when what
+a stored fate means changes.  Only fates that work found are kept: "not
+shown equivalent" after a stress that could not run is not, nor anything
+of the mutant a stopped run was on.  Each entry is one JSON file written whole (a
+temporary file and a rename) once its mutant is judged; a file that cannot
+be read as one is judged again.  Verified by tests/mutants (mutants.small:
+a second run judges nothing, a test added is the only one run).
 """
 
 import hashlib
@@ -33,7 +37,7 @@ import threading
 from .. import files
 from ..cli import ToolError
 
-FORMAT = 1
+FORMAT = 2
 _HERE = os.path.dirname(os.path.abspath(__file__))
 _JUDGING_CODE = [os.path.join(_HERE, name) for name in
                  ("judging.py", "bounded.py", "shown_text.py", "limits.py", "mutant_run.py", "mutant_modes.py")]
@@ -56,11 +60,13 @@ def _digest(parts):
 def judging_context(plan, compiler):
     """The part of a verdict's key that all mutants of plan share."""
     return _digest(["judging", FORMAT, compiler, plan.original.hex(),
-                    [repr(m) for m in plan.modes],
-                    [(t.name, file_digest(t.input), file_digest(t.answer)) for t in plan.tests],
-                    [t.name for t in plan.sanitizer_tests],
                     [file_digest(os.path.join(plan.bin_dir, tool)) for tool in ("run-limited", "check")],
                     [file_digest(p) for p in _JUDGING_CODE]])
+
+
+def test_digest(test):
+    """What a test is known by in an entry: its task and bytes."""
+    return _digest([test.task, file_digest(test.input), file_digest(test.answer)])
 
 
 def stress_context(bin_dir, task, reference, cases):
@@ -107,10 +113,13 @@ class Cache:
             return None
         if not isinstance(record, dict) or record.get("format") != FORMAT or any(f not in record for f in fields):
             return None
+        return record
+
+    def count(self, kind, seconds):
+        """Counts a fate taken whole from the cache, which had taken seconds to find."""
         with self._lock:
             self.read[kind] += 1
-            self.seconds += float(record.get("seconds", 0))
-        return record
+            self.seconds += seconds
 
     def put(self, kind, context, digest, record, seconds):
         files.replace(self._path(kind, context, digest),

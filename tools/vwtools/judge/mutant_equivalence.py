@@ -82,6 +82,7 @@ def by_stress(group, task, program, jobs, a, bin_dir, cache=None):
         stored = cache.get("stress", *key, ("check", "found"))
         kept = cache.kept_input(*key)
         if stored and (stored.get("check") != "missing test" or kept):
+            cache.count("stress", float(stored.get("seconds", 0)))
             _settle(group, stored["check"], list(stored["found"]), kept, task, a)
             return group
     began = time.monotonic()

@@ -11,8 +11,8 @@ seconds), stopping at the first test that rejects it; a
 mutant every plain mode accepts is compiled once more with the sanitizers
 and judged on the tests that the program's own sanitizer build passes.
 Costs one plain compilation per mutant, a sanitizer one per survivor of
-the plain modes, and a run of every test per mode for a survivor; none
-of the runs for a mutant whose verdict the cache (mutant_cache) holds.
+the plain modes, and a run of every test per mode for a survivor; with
+a cache (mutant_cache), only the runs of tests the mutant has not met.
 Verified by tests/mutants (mutants.small).
 """
 
@@ -56,6 +56,7 @@ class Plan:
     original: bytes = b""
     cache: object = None           # a mutant_cache.Cache, or None
     context: str = ""              # the verdicts' key part in it
+    digests: dict = field(default_factory=dict)   # {test name: what the cache knows it by}
 
 
 class Ledger:
@@ -87,15 +88,6 @@ def build(plan, text, folder, exe_name, sanitizer=False):
     exe = os.path.join(folder, exe_name)
     compile_cpp(plan.cxx, sources, exe, flags=flags)
     return exe
-
-
-def first_failure(plan, exe, mode, tests, work):
-    """The first test of tests that rejects exe under mode and its Outcome, or (None, None)."""
-    for t in tests:
-        o = judge_test(plan, exe, mode, t, work)
-        if o.verdict != "AC":
-            return t, o
-    return None, None
 
 
 def judge_test(plan, exe, mode, test, work):
@@ -151,43 +143,69 @@ def run_mutant(m, text, plan, ledger):
     if first != m.name:
         shutil.rmtree(folder, ignore_errors=True)
         return Result("duplicate", same_as=first)
-    stored = plan.cache.get("verdict", plan.context, digest.hex(), _STORED) if plan.cache else None
-    if stored and stored["status"] in ("killed", "survived"):
-        r = Result(**{k: stored[k] for k in _STORED})
-        if r.status == "survived":
-            r.exe = exe
-        else:
-            shutil.rmtree(folder, ignore_errors=True)
-        return r
+    known = _known(plan, digest.hex())
     began = time.monotonic()
-    r = _judged(m, text, plan, folder, exe)
-    if plan.cache:
-        plan.cache.put("verdict", plan.context, digest.hex(), {k: getattr(r, k) for k in _STORED},
-                       time.monotonic() - began)
+    r, ran = _judged(m, text, plan, folder, exe, known)
+    if plan.cache and not ran and known["seconds"]:
+        plan.cache.count("verdict", known["seconds"])
+    elif plan.cache:
+        plan.cache.put("verdict", plan.context, digest.hex(),
+                       {"killed": known["killed"], "passed": {k: sorted(v) for k, v in known["passed"].items()}},
+                       known["seconds"] + time.monotonic() - began)
     return r
 
 
-_STORED = ("status", "test", "verdict", "detail", "mode", "found")
+def _known(plan, digest):
+    """What the cache knows of the mutant of this plain build: the kill
+    {test, mode, verdict, detail} or None, the tests it passed {mode: set of
+    test digests}, and the seconds all that took."""
+    stored = plan.cache.get("verdict", plan.context, digest, ("killed", "passed")) if plan.cache else None
+    known = {"killed": None, "passed": {}, "seconds": 0.0}
+    if stored and isinstance(stored["killed"], (dict, type(None))) and isinstance(stored["passed"], dict):
+        known = {"killed": stored["killed"], "seconds": float(stored.get("seconds", 0)),
+                 "passed": {k: set(v) for k, v in stored["passed"].items()}}
+    return known
 
 
-def _judged(m, text, plan, folder, exe):
-    """The Result of the modes on mutant m, whose plain build is exe."""
+def _judged(m, text, plan, folder, exe, known):
+    """(the Result of the modes on mutant m, whose plain build is exe;
+    whether a test was run).  A kill known stands where its test still is;
+    a test known passed in a mode is not run again in it.  Fills known."""
+    kill = known["killed"]
+    if kill:
+        by = next((t for t in plan.tests if plan.digests.get(t.name) == kill.get("test")), None)
+        if by and any(repr(mode) == kill.get("mode") for mode in plan.modes):
+            shutil.rmtree(folder, ignore_errors=True)
+            name = next(mode.name for mode in plan.modes if repr(mode) == kill["mode"])
+            return Result("killed", by.name, kill["verdict"], kill["detail"], name), False
+        known["killed"] = None
+    ran = False
     for mode in plan.modes:
+        passed = known["passed"].setdefault(repr(mode), set())
+        tests = [t for t in (plan.sanitizer_tests if mode.sanitizer else plan.tests)
+                 if plan.digests.get(t.name) not in passed]
+        if not tests:
+            continue
+        ran = True
         if mode.sanitizer:
             try:
                 judged = build(plan, m.apply(text), os.path.join(folder, "sanitizer"), f"{plan.program}-{m.name}",
                                sanitizer=True)
             except CompileError as e:
-                return Result("survived", exe=exe, found=[f"the sanitizer build does not compile: {_first_error(str(e))}"])
-            tests = plan.sanitizer_tests
+                return Result("survived", exe=exe, found=[f"the sanitizer build does not compile: {_first_error(str(e))}"]), True
         else:
-            judged, tests = exe, plan.tests
-        t, o = first_failure(plan, judged, mode, tests, folder)
-        if t is not None:
-            shutil.rmtree(folder, ignore_errors=True)
-            return Result("killed", t.name, o.verdict, o.detail, mode.name)
+            judged = exe
+        for t in tests:
+            o = judge_test(plan, judged, mode, t, folder)
+            if o.verdict != "AC":
+                shutil.rmtree(folder, ignore_errors=True)
+                known["killed"] = {"test": plan.digests.get(t.name), "mode": repr(mode), "verdict": o.verdict,
+                                   "detail": o.detail}
+                return Result("killed", t.name, o.verdict, o.detail, mode.name), True
+            if t.name in plan.digests:
+                passed.add(plan.digests[t.name])
     shutil.rmtree(os.path.join(folder, "sanitizer"), ignore_errors=True)
-    return Result("survived", exe=exe)
+    return Result("survived", exe=exe), ran
 
 
 def resolve_duplicates(results):
