@@ -173,11 +173,12 @@ def _judged(m, text, plan, folder, exe, known):
     a test known passed in a mode is not run again in it.  Fills known."""
     kill = known["killed"]
     if kill:
-        by = next((t for t in plan.tests if plan.digests.get(t.name) == kill.get("test")), None)
-        if by and any(repr(mode) == kill.get("mode") for mode in plan.modes):
+        mode = next((mode for mode in plan.modes if repr(mode) == kill.get("mode")), None)
+        tests = plan.sanitizer_tests if mode and mode.sanitizer else plan.tests
+        by = next((t for t in tests if plan.digests.get(t.name) == kill.get("test")), None)
+        if mode and by:
             shutil.rmtree(folder, ignore_errors=True)
-            name = next(mode.name for mode in plan.modes if repr(mode) == kill["mode"])
-            return Result("killed", by.name, kill["verdict"], kill["detail"], name), False
+            return Result("killed", by.name, kill.get("verdict", ""), kill.get("detail", ""), mode.name), False
         known["killed"] = None
     ran = False
     for mode in plan.modes:
