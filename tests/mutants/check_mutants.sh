@@ -178,3 +178,30 @@ echo "$new_runs" | grep -v "set2/03.in" | grep -q . && fail "tests met before we
 diff <(fates "$work/first.md" | sed "s/found-1/found-N/g") <(fates "$work/third.md" | sed "s/found-3/found-N/g") ||
   fail "a test that kills nothing changed a fate"
 echo "mutants: --cache keeps every fate for the next run, and a test added is the only one run"
+
+# 4. SIGTERM ends every run at once (a run-limited that takes its time
+# stands for a long test) and leaves no process or work folder behind.
+slow=$work/bin-slow
+mkdir -p "$slow"
+for tool in check stress; do cp "$work/bin-full/$tool" "$slow/$tool"; done
+cat > "$slow/run-limited" <<END
+#!/usr/bin/env bash
+sleep 300
+END
+chmod +x "$slow/run-limited"
+TMPDIR=$work/tmp
+mkdir -p "$TMPDIR"
+TMPDIR=$TMPDIR "$BIN/mutants" "$HERE/tiny_walk.cpp" "$HERE/set" --task query --kinds relational -j 2 --bin "$slow" \
+  --keep "$work/found-4" > /dev/null 2> "$work/err" &
+pid=$!
+for _ in $(seq 100); do pgrep -f "$slow/run-limited" > /dev/null && break; sleep 0.1; done
+pgrep -f "$slow/run-limited" > /dev/null || fail "no run started"
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" = 143 ] || fail "stopped by SIGTERM: exit status $status, want 143"
+has "$work/err" "mutants: stopped by SIGTERM; every run ended"
+sleep 0.5
+pgrep -f "$slow/run-limited" > /dev/null && fail "a run outlived mutants: $(pgrep -af "$slow/run-limited")"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "mutants left $(ls "$TMPDIR") behind"
+echo "mutants: SIGTERM ends every run and leaves nothing behind"

@@ -15,6 +15,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -278,8 +279,33 @@ def head(a, runs, texts, tests, cost):
             "Score: killed / (compiled - same code as the program - shown equivalent).\n\n" + took)
 
 
+class Interrupted(Exception):
+    """SIGINT or SIGTERM: every run is ended, nothing new starts."""
+
+    def __init__(self, signum):
+        super().__init__(signum)
+        self.signum = signum
+
+
+def _on_signal(signum, frame):
+    if not bounded.stopping():
+        bounded.stop_all()
+        raise Interrupted(signum)
+
+
 def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/judge/)."""
+    signal.signal(signal.SIGINT, _on_signal)
+    signal.signal(signal.SIGTERM, _on_signal)
+    try:
+        return _main(here)
+    except (Interrupted, bounded.Stopped) as e:
+        signum = getattr(e, "signum", signal.SIGINT)
+        print(f"{PROG}: stopped by {signal.Signals(signum).name}; every run ended", file=sys.stderr)
+        return 128 + signum
+
+
+def _main(here):
     p = arguments()
     a = p.parse_args()
     # Named in the environment, so that run-limited gives the sanitizer

@@ -24,9 +24,14 @@ import shutil
 import subprocess
 import time
 
+from . import bounded
 from .mutant_cache import file_digest, stress_context
 
 STRESS_JOBS = 4   # tests each stress --full runs at once
+# A survivor's stress --full takes seconds to a few minutes (18 families,
+# each run capped at 5 times the reference's time); one still running
+# after this is stopped, and its survivor is not shown equivalent.
+STRESS_TIMEOUT_S = 1800
 CHECKS = ("equivalent: reason", "equivalent: stress --full", "missing test", "not shown equivalent")
 
 
@@ -92,18 +97,22 @@ def by_stress(group, task, program, jobs, a, bin_dir, cache=None):
         cmd += ["--reference", reference]
     if a.stress_cases:
         cmd += ["--cases", str(a.stress_cases)]
-    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    out = done.stdout.decode(errors="replace").strip().splitlines()
+    try:
+        status, stdout, stderr = bounded.run(cmd, STRESS_TIMEOUT_S)
+    except bounded.TimedOut:
+        not_shown(group, f"stress --full did not end in {STRESS_TIMEOUT_S} s and was stopped")
+        return group
+    out = stdout.decode(errors="replace").strip().splitlines()
     kept = next((m.group(1) for line in out for m in [re.search(r"kept in (\S+)\.\*", line)] if m), None)
-    if done.returncode == 0:
+    if status == 0:
         check, found, kept = "equivalent: stress --full", [f"stress --full: {line}" for line in out[-1:]], None
-    elif done.returncode == 1 and kept and os.path.isfile(kept + ".in"):
+    elif status == 1 and kept and os.path.isfile(kept + ".in"):
         check = "missing test"
         found = [line for line in out if not line.lstrip().startswith(("kept in", "rerun"))]
         kept += ".in"
     else:
-        err = (done.stderr.decode(errors="replace").strip() or "\n".join(out)).replace("\n", " / ")
-        not_shown(group, f"stress --full failed (exit {done.returncode}): {err[:300]}")
+        err = (stderr.decode(errors="replace").strip() or "\n".join(out)).replace("\n", " / ")
+        not_shown(group, f"stress --full failed (exit {status}): {err[:300]}")
         return group
     if cache:
         if kept:
