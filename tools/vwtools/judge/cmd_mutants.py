@@ -336,7 +336,10 @@ def _main(here):
         p.error(str(e))
     if a.cache and os.path.exists(a.cache) and not os.path.isdir(a.cache):
         p.error(f"--cache {a.cache}: not a folder")
-    a.cache_dir = mutant_cache.Cache(a.cache) if a.cache else None
+    try:
+        a.cache_dir = mutant_cache.Cache(a.cache) if a.cache else None
+    except ToolError as e:
+        p.error(str(e))
 
     texts = {}
     for name, path, _ in chosen:

@@ -30,6 +30,7 @@ a second run judges nothing, a test added is the only one run).
 import hashlib
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import threading
@@ -80,7 +81,7 @@ def stress_context(bin_dir, task, reference, cases):
 def compiler_identity(cxx):
     """What the compiler says it is."""
     try:
-        done = subprocess.run(cxx.split() + ["--version"], capture_output=True, timeout=60)
+        done = subprocess.run(shlex.split(cxx) + ["--version"], capture_output=True, timeout=60)
     except (OSError, subprocess.TimeoutExpired):
         return ""
     return done.stdout.decode(errors="replace")
