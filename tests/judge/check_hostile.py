@@ -162,6 +162,13 @@ def stopped_by_signals(bin_dir, tmp, exe_dir, sum_files):
                               os.path.join(exe_dir, "spin"), os.path.join(exe_dir, "left_running")],
                              cwd=os.path.join(tmp, "cwd"), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              text=True)
+        # The signal goes once judge is under way (its temporary folder
+        # made, which it does after its handlers are set): a fixed pause
+        # is not enough on a loaded machine, where Python takes seconds to
+        # start.
+        began = time.monotonic()
+        while not os.listdir(env["TMPDIR"]) and p.poll() is None and time.monotonic() - began < 60:
+            time.sleep(0.05)
         time.sleep(1.5)
         p.send_signal(sig)
         try:
