@@ -12,10 +12,10 @@
 
 namespace {
 
-// Fields 6 (session), 14 and 15 (utime stime), 16 and 17 (cutime cstime)
-// and 24 (rss) of /proc/PID/stat, after the command name, which may hold
+// Fields 6 (session), 14 and 15 (utime stime) and 16 and 17 (cutime
+// cstime) of /proc/PID/stat, after the command name, which may hold
 // anything.
-bool read_stat(const char* pid, long& session, long& own_ticks, long& child_ticks, long& rss_pages) {
+bool read_stat(const char* pid, long& session, long& own_ticks, long& child_ticks) {
   char path[300];
   std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -28,9 +28,9 @@ bool read_stat(const char* pid, long& session, long& own_ticks, long& child_tick
   char* p = std::strrchr(buf, ')');
   if (!p) return false;
   p++;
-  own_ticks = child_ticks = rss_pages = 0;
+  own_ticks = child_ticks = 0;
   // Field 3 (the state) comes right after the name.
-  for (int field = 3; field <= 24; field++) {
+  for (int field = 3; field <= 17; field++) {
     while (*p == ' ') p++;
     if (!*p) return false;
     char* end = p;
@@ -38,7 +38,6 @@ bool read_stat(const char* pid, long& session, long& own_ticks, long& child_tick
     if (field == 6) session = v;
     if (field == 14 || field == 15) own_ticks += v;
     if (field == 16 || field == 17) child_ticks += v;
-    if (field == 24) rss_pages = v;
     p = end;
     while (*p && *p != ' ') p++;
   }
@@ -96,7 +95,6 @@ double cpu_seconds(pid_t pid) {
 
 Sample sample_run(pid_t self, const char* scratch, pid_t session) {
   static const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-  static const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
   Sample s;
   DIR* d = opendir("/proc");
   if (!d) return s;
@@ -104,21 +102,22 @@ Sample sample_run(pid_t self, const char* scratch, pid_t session) {
     char* end = nullptr;
     const long pid = std::strtol(e->d_name, &end, 10);
     if (*end || pid <= 0 || pid == self) continue;
-    long sid = 0, own = 0, children = 0, rss = 0;
-    if (!read_stat(e->d_name, sid, own, children, rss)) continue;
+    long sid = 0, own = 0, children = 0;
+    if (!read_stat(e->d_name, sid, own, children)) continue;
     if (session > 0 && sid != session) continue;
     // The CPU clock is exact; the ticks of stat stand in if it cannot be read.
     const double exact = cpu_seconds(static_cast<pid_t>(pid));
     s.cpu_s += (exact > 0 ? exact : static_cast<double>(own) / tick) + static_cast<double>(children) / tick;
     // Shared memory (tmpfs files mapped, SysV segments) is counted once,
     // below, not in each process that maps it: what stays is the resident
-    // memory of status's one reading less its RssShmem (stat's rss, read
-    // a moment apart, may already hold pages that reading does not).
+    // memory of status's one reading less its RssShmem.  A process whose
+    // status has no VmRSS (or is gone) is being reaped and counts nothing:
+    // stat's rss, read a moment before, holds its shared pages too, which
+    // the scratch folder's size below counts again.
     char status[300];
     std::snprintf(status, sizeof status, "/proc/%s/status", e->d_name);
     long resident = 0, shared = 0;
-    if (!resident_kib(status, resident, shared)) resident = rss * page_kib;
-    s.memory_kib += resident > shared ? resident - shared : 0;
+    if (resident_kib(status, resident, shared)) s.memory_kib += resident > shared ? resident - shared : 0;
     s.processes++;
   }
   closedir(d);
