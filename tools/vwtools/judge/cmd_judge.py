@@ -6,13 +6,12 @@ import concurrent.futures
 import os
 import shlex
 import shutil
-import signal
 import sys
 import tempfile
 
 from .. import cli, proc, problem_yaml
 from ..proc import QUERY_PROGRAMS
-from . import bounded, box_run, dir_program, expected, keep, limits, package_reader, report, testdir
+from . import bounded, box_run, dir_program, expected, keep, limits, package_reader, report, stopping, testdir
 from .compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES, COMPILE_SCRATCH_MIB,
                       COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError, compile_cpp)
 from .judging import GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one
@@ -239,14 +238,7 @@ def task_of(label, given, tasks):
 
 def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/judge/)."""
-    signal.signal(signal.SIGINT, _on_signal)
-    signal.signal(signal.SIGTERM, _on_signal)
-    try:
-        return _main(here)
-    except (Interrupted, bounded.Stopped) as e:
-        signum = getattr(e, "signum", signal.SIGINT)
-        print(f"judge: stopped by {signal.Signals(signum).name}; every run ended", file=sys.stderr)
-        return 128 + signum
+    return stopping.run_stoppable("judge", _main, here)
 
 
 def _main(here):
@@ -333,20 +325,6 @@ def _main(here):
             print(f"judge: error: --keep {args.keep}: {e.strerror}", file=sys.stderr)
             return JUDGE_ERROR
     return run_guarded(lambda work: judge_all(args, bin_dir, tests, solutions, work), lock)
-
-
-class Interrupted(Exception):
-    def __init__(self, signum):
-        super().__init__(signum)
-        self.signum = signum
-
-
-def _on_signal(signum, frame):
-    """Ends every run at once; main then removes the temporary folders on
-    its way out."""
-    if not bounded.stopping():
-        bounded.stop_all()
-        raise Interrupted(signum)
 
 
 def run_guarded(job, lock=None):

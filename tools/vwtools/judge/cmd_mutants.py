@@ -15,7 +15,6 @@ import os
 import re
 import shlex
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -24,7 +23,7 @@ import time
 from .. import cli, files
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, find_bin_or_usage
-from . import bounded, mutant_cache, mutant_equivalence, mutant_modes, mutant_run, mutants_report, mutation, testdir
+from . import bounded, mutant_cache, mutant_equivalence, mutant_modes, mutant_run, mutants_report, mutation, stopping, testdir
 from .cmd_judge import task_of
 from .compile import CompileError
 from .judging import JudgeError
@@ -279,30 +278,9 @@ def head(a, runs, texts, tests, cost):
             "Score: killed / (compiled - same code as the program - shown equivalent).\n\n" + took)
 
 
-class Interrupted(Exception):
-    """SIGINT or SIGTERM: every run is ended, nothing new starts."""
-
-    def __init__(self, signum):
-        super().__init__(signum)
-        self.signum = signum
-
-
-def _on_signal(signum, frame):
-    if not bounded.stopping():
-        bounded.stop_all()
-        raise Interrupted(signum)
-
-
 def main(here):
     """The command; here is the folder of its entry point (bin/ or tools/judge/)."""
-    signal.signal(signal.SIGINT, _on_signal)
-    signal.signal(signal.SIGTERM, _on_signal)
-    try:
-        return _main(here)
-    except (Interrupted, bounded.Stopped) as e:
-        signum = getattr(e, "signum", signal.SIGINT)
-        print(f"{PROG}: stopped by {signal.Signals(signum).name}; every run ended", file=sys.stderr)
-        return 128 + signum
+    return stopping.run_stoppable(PROG, _main, here)
 
 
 def _main(here):
