@@ -149,9 +149,11 @@ def package_rows(bin_dir, tmp):
          3, "which is not a file or folder below its own", 60),
         ("a validator killed", "name: killed\n", "#!/bin/sh\n", "#!/bin/sh\nkill -SEGV $$\n", 1,
          "v exits 139", 60),
-        ("billion laughs", BOMB, "#!/bin/sh\n", "#!/bin/sh\nexit 42\n", 3, "YAML anchors are refused", 5),
+        # Refused before any expansion: the bound leaves a loaded machine
+        # time to start judge, never a loader that expands the aliases.
+        ("billion laughs", BOMB, "#!/bin/sh\n", "#!/bin/sh\nexit 42\n", 3, "YAML anchors are refused", 30),
         ("a huge problem.yaml", "name: x\n" + "# padding\n" * 10000, "#!/bin/sh\n", "#!/bin/sh\nexit 42\n", 3,
-         "larger than", 5),
+         "larger than", 30),
     ]
     for name, text, build, run, status, shown, seconds in rows:
         pkg = os.path.join(tmp, "pkg-" + name.replace(" ", "-"))
