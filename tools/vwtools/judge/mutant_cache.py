@@ -27,6 +27,7 @@ be read as one is judged again.  Verified by tests/mutants (mutants.small:
 a second run judges nothing, a test added is the only one run).
 """
 
+import functools
 import hashlib
 import json
 import os
@@ -70,8 +71,10 @@ def test_digest(test):
     return _digest([test.task, file_digest(test.input), file_digest(test.answer)])
 
 
+@functools.lru_cache(maxsize=None)
 def stress_context(bin_dir, task, reference, cases):
-    """The part of a stress check's key that all survivors of one program share."""
+    """The part of a stress check's key that all survivors of one program
+    share; worked out once a run (gen, check and the programs are MiBs)."""
     tools = [os.path.join(bin_dir, tool) for tool in ["gen", "check"] + ([reference] if reference else [])]
     return _digest(["stress", FORMAT, task, reference, cases,
                     [file_digest(p) if os.path.isfile(p) else "none" for p in tools],
