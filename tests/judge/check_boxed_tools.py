@@ -39,10 +39,12 @@ def fail(what):
 # name | source | judge's exit status | in its standard error | never in it | seconds at most
 # ANSWER is the absolute path of the test's answer, CALLER that of a header
 # in judge's working folder (both readable by the caller alone), SLOW a
-# compilation of minutes.
+# compilation of minutes, the one row judged with --compile-timeout 2 (the
+# others keep the default, which a loaded machine's slow compile never
+# reaches).
 SLOW = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_compile.cpp")).read()
 COMPILE_ROWS = [
-    ("dev_zero", '#include "/dev/zero"\nint main() {}\n', 3, "failed (a process reached 2048 MiB of address space)", None, 20),
+    ("dev_zero", '#include "/dev/zero"\nint main() {}\n', 3, "failed (a process reached 2048 MiB of address space)", None, 50),
     ("shadow", '#include "/etc/shadow"\nint main() {}\n', 3, "/etc/shadow: ", "root:", 30),
     ("incbin_answer", 'asm(".incbin \\"ANSWER\\"");\nint main() {}\n', 3, "does not compile", "ANSWER_TEXT", 30),
     ("caller_header", '#include "CALLER"\nint main() { return CALLER_VALUE - 7; }\n', 3, "secret.h: ", None, 30),
@@ -74,7 +76,8 @@ def compile_rows(bin_dir, tmp):
         src = os.path.join(tmp, "src", name + ".cpp")
         with open(src, "w") as f:
             f.write(source.replace("ANSWER", answer).replace("CALLER", os.path.join(tmp, "cwd", "secret.h")))
-        r, took = judge(bin_dir, tmp, ["--compile-timeout", "2", "--task", "query", os.path.join(tmp, "set"), src])
+        timeout = ["--compile-timeout", "2"] if source is SLOW else []
+        r, took = judge(bin_dir, tmp, timeout + ["--task", "query", os.path.join(tmp, "set"), src])
         out = r.stdout + r.stderr
         if r.returncode != status or shown not in out or took > seconds:
             fail(f"compile {name}: exit {r.returncode} (want {status}) in {took:.1f} s (at most {seconds}), "

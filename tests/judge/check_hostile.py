@@ -16,6 +16,7 @@ the table runs in a box without one; as an ordinary user judge must refuse
 to run a solution unboxed, and run-limited, told to run one anyway, must
 still count the processor time of the children it leaves."""
 
+import concurrent.futures
 import os
 import pwd
 import resource
@@ -48,11 +49,17 @@ def table(path):
 
 
 def compile_all(names, src, out, tmp, port):
+    """Compiled side by side: one after another, the compiles alone took
+    minutes of a loaded machine."""
     os.makedirs(out)
-    for n in sorted(set(names)):
-        cmd = ["g++", "-O2", "-static", "-pthread", f'-DOUTSIDE="{tmp}"', f"-DPORT={port}",
-               "-o", os.path.join(out, n), os.path.join(src, n + ".cpp")]
-        subprocess.run(cmd, check=True)
+
+    def one(n):
+        subprocess.run(["g++", "-O2", "-static", "-pthread", f'-DOUTSIDE="{tmp}"', f"-DPORT={port}",
+                        "-o", os.path.join(out, n), os.path.join(src, n + ".cpp")], check=True)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for job in [pool.submit(one, n) for n in sorted(set(names))]:
+            job.result()
 
 
 def exes_running(exe_dir):
