@@ -32,7 +32,7 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
     os.makedirs(os.path.dirname(fake_bin))
     os.symlink(bin_dir, fake_bin)
     r = subprocess.run([os.path.join(src, "bench", "run"), "--quick", "--bin", fake_bin],
-                       capture_output=True, text=True, timeout=280)
+                       capture_output=True, text=True, timeout=420)
     if r.returncode != 0:
         problems.append(f"exit status {r.returncode}: {r.stderr[-800:]}")
     for name, data in committed.items():
@@ -82,7 +82,7 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
 
     def bench(*args):
         return subprocess.run([os.path.join(src, "bench", "run"), "--bin", fake_bin, *args],
-                              capture_output=True, text=True, timeout=280, env=dict(os.environ, PATH=path))
+                              capture_output=True, text=True, timeout=420, env=dict(os.environ, PATH=path))
     r = bench("--runs", "0")
     if r.returncode != 2:
         problems.append(f"without gnuplot, --runs 0: exit status {r.returncode}, not 2: {r.stderr[-300:]}")

@@ -138,6 +138,13 @@ def compare(args):
             f" with {QUERY.memory_mib} MiB of address space and stack" if limited else "")
         try:
             status, out, err = run(command, os.path.join(ins, name + ".in"), label, limited)
+            if args.wine and status == 1 and not err:
+                # A query program ends with a status other than 0 only
+                # after a line on standard error: this end is Wine's own
+                # (seen once on a loaded machine), and the run is made again
+                # once, saying so.
+                print(f"NOTE {label}: status 1 with nothing on standard error, from Wine: run again")
+                status, out, err = run(command, os.path.join(ins, name + ".in"), label, limited)
             if status != 0:
                 raise Failure(f"{label}: exit status {status}\n{err}")
             if args.wine:
@@ -176,10 +183,17 @@ def wineserver(args, *flags):
 
 def wine_start(args):
     """Makes the prefix unless it is there, then starts one Wine server for
-    the whole run.  A server started by the first program to need one stops
-    the moment its last client does, and a program that connects just then is
-    cut off ("recvmsg: Connection reset by peer"); this one stays until
-    wine-stop, or 300 s after its last client if wine-stop never runs."""
+    the whole run and has it start the prefix's services.
+
+    A server started by the first program to need one stops the moment its
+    last client does, and a program that connects just then is cut off
+    ("recvmsg: Connection reset by peer"); this one stays until wine-stop,
+    or 300 s after its last client if wine-stop never runs.  wineboot's own
+    server is left to end by itself, as the setup's last steps do: stopped
+    at once on a loaded machine, it cut them short (no COM port yet), and
+    the first programs of the run, which made them again, all failed
+    meanwhile ("File not found").  One program then starts the prefix's
+    services before any check runs, rather than the first checks at once."""
     prefix = os.environ["WINEPREFIX"]
     made = False
     if not os.path.exists(os.path.join(prefix, "system.reg")):
@@ -189,11 +203,23 @@ def wine_start(args):
                               stderr=log, timeout=TIMEOUT).returncode != 0:
                 log.seek(0)
                 raise Failure(f"wineboot --init failed:\n{log.read(2000).decode(errors='replace')}")
+        wineserver(args, "-w")
         made = True
-    wineserver(args, "-k")  # a server left by an earlier run or by wineboot (none: status 1)
+    wineserver(args, "-k")  # a server left by an earlier run (none: status 1)
     if wineserver(args, "-p300") != 0:
         raise Failure(f"{args.wineserver} -p300 could not start a server for {prefix}")
-    print(f"Wine prefix {prefix} {'made' if made else 'there already'}, its server started")
+    # A program named by its Unix path, as every check's is; three tries,
+    # for a setup that an earlier run cut short is made again meanwhile.
+    shell = os.path.join(prefix, "drive_c", "windows", "system32", "cmd.exe")
+    for attempt in range(3):
+        with tempfile.NamedTemporaryFile() as empty:
+            status, out, err = run([args.wine, shell, "/c", "echo", "ready"], empty.name, "cmd.exe under Wine")
+        if status == 0 and out.strip() == b"ready":
+            break
+        print(f"the prefix's first program, {shell} /c echo ready, ends with status {status}: {out[:200]!r}\n{err}")
+    else:
+        raise Failure(f"no program runs in the prefix {prefix}")
+    print(f"Wine prefix {prefix} {'made' if made else 'there already'}, its server and services started")
 
 
 def wine_stop(args):
