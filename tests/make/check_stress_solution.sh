@@ -10,11 +10,13 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 "$bin/make-wrong" "$tmp/w" 2>"$tmp/log" || { cat "$tmp/log"; fail "make-wrong"; }
 source=$(ls "$tmp"/w/*/"$wrong.cpp") || fail "make-wrong wrote no $wrong.cpp"
-"$bin/stress" --solution "$bin/$reference" --cases 100 --jobs 4 --keep "$tmp/keep" >"$tmp/out" 2>&1
+# A run of a small test is called hung after 300 s, not stress's 60: the
+# sanitizer build of shuffle_split, 3 s alone, took longer on a loaded machine.
+"$bin/stress" --solution "$bin/$reference" --cases 100 --jobs 4 --timeout 300 --keep "$tmp/keep" >"$tmp/out" 2>&1
 rc=$?
 [ $rc -eq 0 ] && grep -q "no difference" "$tmp/out" || fail "the reference $reference: exit $rc, $(cat "$tmp/out")"
 head -1 "$tmp/out"
-"$bin/stress" --solution "$source" --cases 100 --jobs 4 --keep "$tmp/keep" >"$tmp/out" 2>&1
+"$bin/stress" --solution "$source" --cases 100 --jobs 4 --timeout 300 --keep "$tmp/keep" >"$tmp/out" 2>&1
 rc=$?
 cat "$tmp/out"
 [ $rc -eq 1 ] || fail "$wrong: exit $rc, wanted 1"
