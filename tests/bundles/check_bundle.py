@@ -177,8 +177,11 @@ def wine_run(args):
 def wineserver(args, *flags):
     """Runs the Wine server program of the prefix with flags; its status."""
     with tempfile.TemporaryFile() as log:
-        return subprocess.run([args.wineserver, *flags], stdin=subprocess.DEVNULL, stdout=log,
-                              stderr=log, timeout=TIMEOUT).returncode
+        try:
+            return subprocess.run([args.wineserver, *flags], stdin=subprocess.DEVNULL, stdout=log,
+                                  stderr=log, timeout=TIMEOUT).returncode
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{args.wineserver} {' '.join(flags)}: still running after {TIMEOUT} s") from None
 
 
 def wine_start(args):
