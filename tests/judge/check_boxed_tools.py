@@ -39,9 +39,9 @@ def fail(what):
 # name | source | judge's exit status | in its standard error | never in it | seconds at most
 # ANSWER is the absolute path of the test's answer, CALLER that of a header
 # in judge's working folder (both readable by the caller alone), SLOW a
-# compilation of minutes, the one row judged with --compile-timeout 2 (the
-# others keep the default, which a loaded machine's slow compile never
-# reaches).
+# compilation of minutes, the one row judged with --compile-timeout 2; the
+# others keep judge's default of 60 s (in 2 s a loaded machine's compiler
+# did not reach the address-space bound of the /dev/zero row).
 SLOW = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_compile.cpp")).read()
 COMPILE_ROWS = [
     ("dev_zero", '#include "/dev/zero"\nint main() {}\n', 3, "failed (a process reached 2048 MiB of address space)", None, 50),
