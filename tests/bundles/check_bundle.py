@@ -32,7 +32,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from vwtools.judge.limits import QUERY  # noqa: E402
+from vwtools.judge.run.limits import QUERY  # noqa: E402
 from vwtools.make import cases  # noqa: E402
 from vwtools.proc import QUERY_PROGRAMS  # noqa: E402
 

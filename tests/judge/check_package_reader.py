@@ -16,8 +16,8 @@ import time
 import leftovers  # beside this script
 
 sys.path.insert(0, sys.argv[1])
-from vwtools.judge import default_compare, dir_program  # noqa: E402
-from vwtools.judge.judging import JudgeError  # noqa: E402
+from vwtools.judge.package import default_compare, dir_program  # noqa: E402
+from vwtools.judge.run.judging import JudgeError  # noqa: E402
 
 failures = []
 
@@ -56,7 +56,7 @@ def compare_in_constant_memory(tmp):
         for _ in range(70):
             f.write(b"12345 " * ((1 << 20) // 6) + b"\n")
     script = ("import resource, sys; sys.path.insert(0, sys.argv[1]);"
-              "from vwtools.judge.default_compare import same_tokens;"
+              "from vwtools.judge.package.default_compare import same_tokens;"
               "before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss;"
               "same = same_tokens(sys.argv[2], sys.argv[2]);"
               "print(same, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)")

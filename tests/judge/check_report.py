@@ -16,8 +16,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, sys.argv[1])
-from vwtools.judge import report  # noqa: E402
-from vwtools.judge.judging import Outcome  # noqa: E402
+from vwtools.judge.run import report  # noqa: E402
+from vwtools.judge.run.judging import Outcome  # noqa: E402
 
 WIDTH = 100
 failures = []

@@ -8,7 +8,7 @@ Usage: check_mutation.py TOOLS_DIR (the folder holding vwtools/).
 import sys
 
 sys.path.insert(0, sys.argv[1])
-from vwtools.judge import mutation  # noqa: E402
+from vwtools.judge.mutants import mutation  # noqa: E402
 
 HEAD = "#include <vector>\n// a < b == c\nint f(int a, int b);\n"
 

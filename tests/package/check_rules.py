@@ -17,7 +17,7 @@ import zipfile
 bin_dir, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, bin_dir)
 from vwtools import problem_yaml  # noqa: E402
-from vwtools.judge import package_reader  # noqa: E402
+from vwtools.judge.package import package_reader  # noqa: E402
 from vwtools.publish import package, time_limit  # noqa: E402
 
 FILES = {

@@ -10,11 +10,14 @@ import sys
 import tempfile
 
 from .. import cli, proc, problem_yaml
-from ..proc import QUERY_PROGRAMS
-from . import bounded, box_run, dir_program, expected, keep, limits, package_reader, report, stopping, testdir
-from .compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES, COMPILE_SCRATCH_MIB,
-                      COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError, compile_cpp)
-from .judging import GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits, judge_one
+from ..make.solutions import task_of_label
+from .package import dir_program, expected, package_reader, testdir
+from .run import bounded, box_run, keep, limits, report, stopping
+from .run.compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES,
+                          COMPILE_SCRATCH_MIB, COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError,
+                          compile_cpp)
+from .run.judging import (GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits,
+                          judge_one)
 
 JUDGE_ERROR = 3
 
@@ -225,15 +228,10 @@ class Solution:
 
 
 def task_of(label, given, tasks):
-    if label.startswith("shuffle_split"):
-        return "split"
-    if label.startswith(QUERY_PROGRAMS):
-        return "query"
-    if given:
-        return given
-    if len(tasks) == 1:
-        return next(iter(tasks))
-    raise UsageError(f"{label}: its name does not tell its task and the tests hold both; give --task")
+    found = task_of_label(label, given, tasks)
+    if found is None:
+        raise UsageError(f"{label}: its name does not tell its task and the tests hold both; give --task")
+    return found
 
 
 def main(here):

@@ -11,7 +11,7 @@ import sys
 
 
 from .. import cli
-from .expected import FOLDERS
+from .package.expected import FOLDERS
 from ..proc import QUERY_PROGRAMS
 
 PROGRAMS = QUERY_PROGRAMS + ("shuffle_split",)

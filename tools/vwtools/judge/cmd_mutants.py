@@ -23,10 +23,13 @@ import time
 from .. import cli, files
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, find_bin_or_usage
-from . import bounded, mutant_cache, mutant_equivalence, mutant_modes, mutant_run, mutants_report, mutation, stopping, testdir
-from .cmd_judge import task_of
-from .compile import CompileError
-from .judging import JudgeError
+from .run import bounded, stopping
+from .mutants import (mutant_cache, mutant_equivalence, mutant_modes, mutant_run, mutants_report,
+                      mutation)
+from .package import testdir
+from ..make.solutions import task_of_label, task_of_name
+from .run.compile import CompileError
+from .run.judging import JudgeError
 
 PROG = "mutants"
 PROGRAMS = QUERY_PROGRAMS + ("shuffle_split",)
@@ -113,7 +116,7 @@ def choose(p, a, bin_dir):
         if not os.path.isfile(a.program):
             p.error(f"{a.program}: no such source")
         label = os.path.basename(a.program)[:-4]
-        task = "split" if label.startswith("shuffle_split") else "query" if label.startswith(QUERY_PROGRAMS) else a.task
+        task = task_of_name(label) or a.task
         if task is None:
             p.error(f"{a.program}: its name does not tell its task; give --task")
         return [(label, a.program, task)]
@@ -126,7 +129,7 @@ def choose(p, a, bin_dir):
         path = os.path.join(bundles, name + ".cpp")
         if not os.path.isfile(path):
             p.error(f"{path}: no upload file of {name}; build first or give --bundles")
-        chosen.append((name, path, task_of(name, None, {"query", "split"})))
+        chosen.append((name, path, task_of_label(name, None, {"query", "split"})))
     return chosen
 
 

@@ -32,6 +32,16 @@ def task_of_name(name):
     return None
 
 
+def task_of_label(label, given, tasks):
+    """The task of a solution labelled label when the tests hold the tasks in
+    tasks: told by its name, else given (--task), else the one task there is;
+    None when none of these tells it."""
+    found = task_of_name(label) or given
+    if found is None and len(tasks) == 1:
+        found = next(iter(tasks))
+    return found
+
+
 def resolve(p, path, task):
     """The Program for --solution path; names and files are checked here,
     before any work (argparse's p reports the usage error)."""

@@ -47,7 +47,8 @@ import zipfile
 
 from .. import files, problem_yaml
 from ..cli import FOUND, USAGE, ToolError
-from ..judge import limits, package_reader
+from ..judge.run import limits
+from ..judge.package import package_reader
 from ..proc import QUERY_PROGRAMS, run
 from . import statement_pdf, statements, time_limit, version_tree
 

@@ -24,7 +24,7 @@ import shutil
 import subprocess
 import time
 
-from . import bounded
+from ..run import bounded
 from .mutant_cache import file_digest, stress_context
 
 STRESS_JOBS = 4   # tests each stress --full runs at once

@@ -25,8 +25,8 @@ import time
 from dataclasses import dataclass, field
 
 from . import mutant_modes
-from .compile import CompileError, compile_cpp
-from .judging import judge_one
+from ..run.compile import CompileError, compile_cpp
+from ..run.judging import judge_one
 
 
 @dataclass

@@ -34,11 +34,12 @@ import os
 import sys
 import tempfile
 
-from .. import problem_yaml
-from . import dir_program, expected, report
+from ... import problem_yaml
+from . import dir_program, expected
+from ..run import report
 from .default_compare import same_tokens
-from .compile import CompileError, compile_cpp
-from .judging import JudgeError, RunLimits, judge_one
+from ..run.compile import CompileError, compile_cpp
+from ..run.judging import JudgeError, RunLimits, judge_one
 from .testdir import TestSetError, tests_in
 
 # The verdict folders of the format; it has no folder for MLE (under an

@@ -20,8 +20,8 @@ import shutil
 import tarfile
 import tempfile
 
-from . import bounded, box_run, shown_text
-from .judging import JudgeError
+from ..run import bounded, box_run, shown_text
+from ..run.judging import JudgeError
 
 # Bounds on a build script, and on one run of a validator on one test.
 BUILD_TIMEOUT_S = 300

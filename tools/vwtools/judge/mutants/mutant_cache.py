@@ -36,14 +36,17 @@ import shutil
 import subprocess
 import threading
 
-from .. import files
-from ..cli import ToolError
+from ... import files
+from ...cli import ToolError
 
 FORMAT = 2
 _HERE = os.path.dirname(os.path.abspath(__file__))
-_JUDGING_CODE = [os.path.join(_HERE, name) for name in
-                 ("judging.py", "bounded.py", "shown_text.py", "limits.py", "mutant_run.py", "mutant_modes.py")]
-_STRESS_CODE = sorted(os.path.join(folder, name) for folder in (os.path.dirname(_HERE), os.path.join(os.path.dirname(_HERE), "make"))
+_JUDGE = os.path.dirname(_HERE)
+_TOOLS = os.path.dirname(_JUDGE)
+_JUDGING_CODE = [os.path.join(_JUDGE, "run", name) for name in
+                 ("judging.py", "bounded.py", "shown_text.py", "limits.py")] + \
+                [os.path.join(_HERE, name) for name in ("mutant_run.py", "mutant_modes.py")]
+_STRESS_CODE = sorted(os.path.join(folder, name) for folder in (_TOOLS, os.path.join(_TOOLS, "make"))
                       for name in os.listdir(folder) if name.endswith(".py"))
 
 

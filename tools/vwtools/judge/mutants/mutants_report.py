@@ -12,7 +12,7 @@ is written by copying them; a reason whose lines no longer match the
 source is simply not shown.  Verified by tests/mutants (mutants.small).
 """
 
-from ..cli import USAGE, ToolError
+from ...cli import USAGE, ToolError
 from .mutant_equivalence import CHECKS
 from .mutant_modes import modes
 

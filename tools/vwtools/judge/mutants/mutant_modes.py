@@ -29,9 +29,9 @@ tests/mutants (mutants.modes).
 
 from dataclasses import dataclass
 
-from . import limits
-from .compile import CXX_FLAGS
-from .judging import RunLimits
+from ..run import limits
+from ..run.compile import CXX_FLAGS
+from ..run.judging import RunLimits
 
 PLAIN_FLAGS = ["-O1"] + [f for f in CXX_FLAGS if not f.startswith("-O")]
 SANITIZER_FLAGS = ["-O1", "-std=c++20", "-fsanitize=address,undefined", "-fno-sanitize-recover=all",
