@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "box/cgroup.h"
+#include "box/fd_io.h"
 #include "box/streams.h"
 #include "box/usage.h"
 #include "box/watcher.h"

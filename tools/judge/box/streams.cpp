@@ -1,6 +1,6 @@
 #include "streams.h"
 
-#include "watcher.h"
+#include "fd_io.h"
 
 #include <cerrno>
 #include <csignal>

@@ -67,10 +67,6 @@ const timespec poll_interval{0, static_cast<long>(poll_seconds * 1e9)};
 // caller's own anyway).
 bool take_user(const RunUser& user);
 
-bool write_all(int fd, const void* data, size_t n);
-bool read_all(int fd, void* data, size_t n);
-double seconds(const timeval& t);
-
 // From the fork to execve: a session of its own, the run's cgroup, nothing
 // open but the pipes of Streams as fds 0 to 2 and `err` (close-on-exec:
 // what kept the program from starting), the process rule, the limits, a
