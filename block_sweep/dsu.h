@@ -1,11 +1,12 @@
 // Union-find by size that counts, per component, its members in one block of
 // vertex indices.
 //
-// parent[v] is minus the component's size at a root and the index of the
-// vertex it was attached under elsewhere; paths are never compressed, so
-// union by size keeps every root walk within 1 + log2(n) steps and
-// find_root() writes nothing.  block_cnt[v] packs two fields into one
-// unsigned word:
+// Each vertex has one 8-byte record, so that a root walk and the block count
+// at its end cost one cache line a vertex.  parent is minus the component's
+// size at a root and the index of the vertex it was attached under
+// elsewhere; paths are never compressed, so union by size keeps every root
+// walk within 1 + log2(n) steps and find_root() writes nothing.  block_cnt
+// packs two fields into one unsigned word:
 //   bits 0-12   the block count: at a root, how many vertices of its
 //               component have an index in [L, R); at an attached root, the
 //               count it had when it was attached (frozen while attached);
@@ -14,34 +15,60 @@
 // 13 bits hold counts up to 8191 (a block has 8000 indices), 19 bits sizes
 // up to 524287 (a component has at most MAXN = 500555 vertices).  At a root
 // the whole word is the block count.  ops records (attached root, surviving
-// root) for every join in force, oldest first; undo_join() needs nothing
+// root) for every join in force, oldest first, in a fixed array (one record
+// a level of the walk at most); undo_join() needs nothing
 // else, since the attached root keeps what it had in its own word.
+// attached holds one bit per vertex, set while it is attached under another
+// (join_roots() sets it, undo_join() clears it), so that a scan of the block
+// passes over 64 roots with one test.
 //
 // Cost: find_root() O(log n); join_roots() two root walks plus O(1);
 // undo_join() O(1).  Verified by the block_sweep tests (tie-break, the packed
-// word of a join and its exact undo, sizes that set bit 31) and by the stress
-// test against the other programs.
+// word of a join and its exact undo, sizes that set bit 31, the bits of
+// attached vertices) and by the stress test against the other programs.
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "version_log.h"
 
 constexpr std::uint32_t BLOCK_CNT_MASK = 0x1fff;
 constexpr int SAVED_SIZE_SHIFT = 13;
 
+// The records of the joins in force: at most one per version node on the
+// walk's path, so a fixed array holds them all.  Plain ints, no member
+// initialisers: the one instance is a zeroed global, and a constructor (of
+// std::pair, say) would write all of it before main().
+struct join_records {
+  struct record {
+    int attached, surviving;
+  };
+  record at[MAXN];
+  std::size_t count;
+
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  void clear() { count = 0; }
+  void push_back(std::pair<int, int> r) { at[count++] = {r.first, r.second}; }
+  void pop_back() { count--; }
+  std::pair<int, int> back() const { return {at[count - 1].attached, at[count - 1].surviving}; }
+};
+
 struct dsu {
   int parent[MAXN];
   std::uint32_t block_cnt[MAXN];
-  std::vector<std::pair<int, int>> ops;
+  std::uint64_t attached[(MAXN + 63) / 64];
+  join_records ops;
 
   int find_root(int v) const {
     while (parent[v] >= 0) v = parent[v];
     return v;
   }
+
+  bool is_attached(int v) const { return attached[v >> 6] >> (v & 63) & 1; }
 
   // Joins the components of vertex indices x and y; nothing changes and
   // nothing is recorded when they are one already.  x's root goes under y's
@@ -58,6 +85,7 @@ struct dsu {
     const std::uint32_t size = static_cast<std::uint32_t>(-parent[a]);
     parent[a] = s;
     block_cnt[a] |= size << SAVED_SIZE_SHIFT;
+    attached[a >> 6] |= std::uint64_t(1) << (a & 63);
   }
 
   // Reverses the newest join and drops its record.
@@ -71,6 +99,7 @@ struct dsu {
     const std::uint32_t count = block_cnt[a] & BLOCK_CNT_MASK;
     block_cnt[a] = count;
     block_cnt[s] -= count;
+    attached[a >> 6] &= ~(std::uint64_t(1) << (a & 63));
   }
 };
 

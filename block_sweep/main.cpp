@@ -1,5 +1,4 @@
 #include "query_program.h"
 #include "walk.h"
 
-// The walk recurses only at forks.
-int main() { return run_query_program(solve, dfs_level, true); }
+int main() { return run_query_program(solve, walk_level, true); }

@@ -1,27 +1,31 @@
 // The block sweep: one walk of the pruned version tree per block of 8000
-// vertex indices, over the counting union-find of dsu.h.
+// vertex indices, over the counting union-find of dsu.h, along the tree as
+// walk_order.h lays it out.
 //
-// Blocks [L, R) are swept lowest first.  At each node dfs(v) first goes over
-// the queries still unanswered: a query whose remaining k exceeds the number
-// f of its component's members in the block has k reduced by f (stored back
-// in the query entry) and waits for a later block; otherwise its answer lies
-// in this block: L + k when the component holds the whole block, else found
-// by scanning the block upward for members of the component.  k < 1 has no
-// k-th smallest vertex: it is never scanned for and its slot keeps -1.  Then
-// for each child: join its edge's two vertices (unless one component
-// already), walk the child, undo back to the mark taken before the first
-// child.
+// Blocks [L, R) are swept lowest first.  At each node the walk first goes
+// over the queries still unanswered: a query whose remaining k exceeds the
+// number f of its component's members in the block has k reduced by f
+// (stored back in its walk_query) and waits for a later block; otherwise its
+// answer lies in this block: L + k when the component holds the whole
+// block, else found by scanning the block upward for members of the
+// component.  An answered query's k is set to 0, so that later blocks pass
+// over it on its k alone; k < 1 has no k-th smallest vertex and is never
+// looked at either, and its slot keeps -1.  Before each node the walk undoes
+// the joins of the nodes it leaves (newest first, back to the state of the
+// node's parent) and joins the node's edge (unless one component already):
+// the joins and undos of a depth-first walk, in its order.
 //
-// A run of nodes with one child each is walked in a loop and rolled back in
-// one go when the walk below it is done: the same joins and undos in the
-// same order, with recursion only at nodes of two children or more.
+// The walk reads its steps in sequence and asks for the records of the
+// vertices of the steps and queries a few steps ahead, so that the first
+// link of their root walks is at hand when it gets there.
 //
 // Cost per block: one root walk per unanswered query and two per edge, plus
-// at most one scan of the block (8000 root walks) per query over the whole
-// sweep; the O(n) reset between blocks.  Stack: one frame per fork on the
-// path.  Checked by the block_sweep tests (among them a log of runs and
-// forks against a replay of each query's path) and, against the other
-// programs and the brute-force reference, by the stress test.
+// at most one scan of the block per query over the whole sweep (a root walk
+// per attached vertex of the block, one bit test per 64 other vertices); the
+// O(n) reset between blocks.  No recursion.  Checked by the block_sweep tests
+// (among them a log of runs and forks against a replay of each query's path)
+// and, against the other programs and the brute-force reference, by the
+// stress test.
 #pragma once
 
 #include "big_stack.h"
@@ -31,19 +35,17 @@ constexpr int BLOCK = 8000;
 // The current block of vertex indices, [L, R), R = L + BLOCK.
 extern int L, R;
 
-void dfs(int v);
+// The walk of the laid-out tree for the current block; leaves the union-find
+// as it found it.
+void walk_block();
 
-// The most stack one fork of the tree takes in dfs() (see big_stack.h).  It
-// recurses only at forks, so the stack is sized from the most forks on one
-// path, and a fork takes one frame of dfs() (48 bytes with g++ and up to 64
-// with clang++ when optimised, 64 to 72 at -O0, 80 in the sanitizer build); what
-// it calls returns before the next fork and counts in the fixed part, as
-// does the first frame.
-constexpr level_bytes dfs_level = {64, 128, 160};
+// The walk does not recurse: it needs no stack per level.
+constexpr level_bytes walk_level = {0, 0, 0};
 
 // Every vertex index below n alone; block_cnt 1 inside [L, R), else 0.
 void reset_block();
 
-// The sweep for the log that has been read: count and prune the tree, every
-// answer -1, then reset_block() and dfs(0) for L = 0, 8000, ... while L < n.
+// The sweep for the log that has been read: count and prune the tree, lay it
+// out, every answer -1, then reset_block() and walk_block() for L = 0, 8000,
+// ... while L < n.
 void solve();

@@ -1,11 +1,11 @@
-// In-process tests of the block sweep: the packed word a join leaves and its
-// exact undo (sizes up to half of MAXN), and sweeps of logs too long for a
-// case table (components of 8000 and more vertices), where the k left in a
-// query entry shows how the query was answered: a scan counts it down to 0,
-// an answer from a component covering the whole block leaves it as it was,
-// and a query not yet answered holds what is still to be found.  A log of
-// runs and forks checks the walk's answers against a replay of each query's
-// path and the union-find left as the reset made it.
+// In-process tests of the block sweep: the packed word a join leaves, the
+// bit of the attached root, and its exact undo (sizes up to half of MAXN),
+// and sweeps of logs too long for a case table (components of 8000 and more
+// vertices), where the k left in a laid-out query shows what happened to
+// it: an answered query is left at 0, a query not yet answered holds what is
+// still to be found, and k < 1 is never touched.  A log of runs and forks
+// checks the walk's answers against a replay of each query's path and the
+// union-find left as the reset made it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "query_counts.h"
 #include "version_log.h"
 #include "walk.h"
+#include "walk_order.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ TEST_P(JoinRoots, PacksCountAndSizeAndUndoRestoresExactly) {
   EXPECT_EQ(d.find_root(0), s);
   EXPECT_EQ(d.find_root(total - 1), s);
   EXPECT_EQ(d.find_root(total), total);
+  EXPECT_TRUE(d.is_attached(a));
+  EXPECT_FALSE(d.is_attached(s));
 
   // A join inside one component records and changes nothing.
   d.join_roots(0, total - 1);
@@ -89,6 +92,7 @@ TEST_P(JoinRoots, PacksCountAndSizeAndUndoRestoresExactly) {
   EXPECT_EQ(d.ops.size(), mark);
   EXPECT_EQ(std::vector<int>(d.parent, d.parent + n), parent_before);
   EXPECT_EQ(std::vector<std::uint32_t>(d.block_cnt, d.block_cnt + n), cnt_before);
+  EXPECT_FALSE(d.is_attached(a));
 }
 
 // The largest attached component, 250277 vertices, is half of MAXN: its
@@ -120,9 +124,13 @@ void read(const std::string& text) {
   read_log(in);
 }
 
-// The k field of the query in answer slot s (every query here sits at the
-// bottom of the chain, in slot order).
-int stored_k(int bottom, int s) { return all[bottom][s].second.second; }
+// The k the sweep left in the laid-out query of answer slot s.
+int stored_k(int s) {
+  for (int i = 0; i < steps[step_count - 1].queries_end; i++)
+    if (queries[i].slot == s) return queries[i].k;
+  ADD_FAILURE() << "no query of slot " << s;
+  return 0;
+}
 
 // Every vertex below n alone again, the block [first, first + BLOCK) as the
 // reset left it, no join in force: what a whole walk must leave behind.
@@ -130,6 +138,7 @@ void expect_block_state_restored(int first) {
   EXPECT_TRUE(d.ops.empty());
   for (int i = 0; i < n; i++) {
     ASSERT_EQ(d.parent[i], -1) << i;
+    ASSERT_FALSE(d.is_attached(i)) << i;
     ASSERT_EQ(d.block_cnt[i], first <= i && i < first + BLOCK ? 1u : 0u) << i;
   }
 }
@@ -138,16 +147,15 @@ TEST(Sweep, ComponentCoveringTheWholeBlockAnswersEveryKWithoutAScan) {
   const std::vector<int> ks = {1, 2, 3999, 4000, 4001, 7999, 8000, 8001, 0, -1};
   read(chain_log(8000, 8000, ks));
   solve();
-  const int bottom = 7999;
   for (std::size_t s = 0; s < ks.size(); s++) {
     const int k = ks[s];
     EXPECT_EQ(ans[s], k >= 1 && k <= 8000 ? k : -1) << "k = " << k;
   }
-  // One block: 1 <= k <= 8000 answered from k alone, k kept; 8001 reduced by
-  // the 8000 members of the block; k < 1 never looked at.
+  // One block: 1 <= k <= 8000 answered from k alone; 8001 reduced by the
+  // 8000 members of the block; k < 1 never looked at.
   for (std::size_t s = 0; s < ks.size(); s++) {
     const int k = ks[s];
-    EXPECT_EQ(stored_k(bottom, static_cast<int>(s)), k == 8001 ? 1 : k) << "k = " << k;
+    EXPECT_EQ(stored_k(static_cast<int>(s)), k == 8001 ? 1 : k < 1 ? k : 0) << "k = " << k;
   }
   EXPECT_EQ(L, 8000);
   expect_block_state_restored(0);
@@ -157,21 +165,20 @@ TEST(Sweep, AnswerInTheSecondBlockIsFoundByTheScan) {
   const std::vector<int> ks = {8001, 8000, 1, 8002, 0};
   read(chain_log(8001, 8001, ks));
   solve();
-  const int bottom = 8000;
   EXPECT_EQ(ans[0], 8001);
   EXPECT_EQ(ans[1], 8000);
   EXPECT_EQ(ans[2], 1);
   EXPECT_EQ(ans[3], -1);
   EXPECT_EQ(ans[4], -1);
-  // 8001: 1 left after the first block, counted down to 0 by the scan of the
-  // second.  8000 and 1: answered in the first block, where the component
-  // covers all of it.  8002: 2 after the first block, 1 after the second
-  // (one member there), never answered.  0 is left alone.
-  EXPECT_EQ(stored_k(bottom, 0), 0);
-  EXPECT_EQ(stored_k(bottom, 1), 8000);
-  EXPECT_EQ(stored_k(bottom, 2), 1);
-  EXPECT_EQ(stored_k(bottom, 3), 1);
-  EXPECT_EQ(stored_k(bottom, 4), 0);
+  // 8001: 1 left after the first block, answered by the scan of the second.
+  // 8000 and 1: answered in the first block, where the component covers all
+  // of it.  8002: 2 after the first block, 1 after the second (one member
+  // there), never answered.  0 is left alone.
+  EXPECT_EQ(stored_k(0), 0);
+  EXPECT_EQ(stored_k(1), 0);
+  EXPECT_EQ(stored_k(2), 0);
+  EXPECT_EQ(stored_k(3), 1);
+  EXPECT_EQ(stored_k(4), 0);
   EXPECT_EQ(L, 16000);
   expect_block_state_restored(8000);
 }
@@ -190,18 +197,18 @@ TEST(Sweep, KIsReducedInTheFirstBlockAndAnsweredInTheSecond) {
       "1 9000 1\n"
       "1 8006 1\n");
   calc_cnt_gets(0, true);
+  lay_out_walk();
   std::fill(ans, ans + MAXN, -1);
-  const int bottom = 2;
-  ASSERT_EQ(all[bottom].size(), 6u);
+  // The six queries, at the bottom, in slot order.
   auto ks = [&] {
     std::vector<int> v;
-    for (const entry& e : all[bottom]) v.push_back(e.second.second);
+    for (int s = 0; s < 6; s++) v.push_back(stored_k(s));
     return v;
   };
 
   L = 0, R = BLOCK;
   reset_block();
-  dfs(0);
+  walk_block();
   expect_block_state_restored(0);
   // 3 is the component's one member in the first block: k = 2 and 4 lose 1;
   // k = 1 asked at 8006 is 3, found by the scan.  9000 alone lies in the
@@ -211,7 +218,7 @@ TEST(Sweep, KIsReducedInTheFirstBlockAndAnsweredInTheSecond) {
 
   L = BLOCK, R = 2 * BLOCK;
   reset_block();
-  dfs(0);
+  walk_block();
   expect_block_state_restored(BLOCK);
   // Two members, 8006 and 9001, in the second block.
   EXPECT_EQ(ks(), (std::vector<int>{0, 1, 0, -7, 0, 0}));
@@ -300,10 +307,11 @@ TEST(Sweep, RunsOfSingleChildrenMixedWithForksAnswerAsTheReplayAndUndoEverything
     ASSERT_GE(forks, 10);
     ASSERT_GE(longest_run, 5);
 
+    lay_out_walk();
     std::fill(ans, ans + MAXN, -1);
     for (L = 0, R = BLOCK; L < n; L += BLOCK, R += BLOCK) {
       reset_block();
-      dfs(0);
+      walk_block();
       expect_block_state_restored(L);
     }
     EXPECT_EQ(std::vector<int>(ans, ans + cnt_queries), want);
