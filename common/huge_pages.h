@@ -39,21 +39,39 @@ inline void hint_huge_pages([[maybe_unused]] const void* p, [[maybe_unused]] std
 }
 
 // Storage of `bytes` (a multiple of HUGE_PAGE_BYTES) aligned to a huge page,
-// hinted, never given back.  Throws std::bad_alloc when it cannot be had.
+// hinted.  Where the address space has no room for the alignment's slack
+// (the mapping takes bytes plus a huge page for a moment), the storage is
+// mapped unaligned and only its aligned part can be on huge pages.  Throws
+// std::bad_alloc when it cannot be had.  Given back by unmap_huge_aligned(),
+// or never.
 inline void* map_huge_aligned(std::size_t bytes) {
 #if defined(MAP_ANONYMOUS)
   const std::size_t span = bytes + HUGE_PAGE_BYTES;
   void* got = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (got == MAP_FAILED) throw std::bad_alloc();
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(got);
-  const std::uintptr_t begin = (start + HUGE_PAGE_BYTES - 1) & ~std::uintptr_t(HUGE_PAGE_BYTES - 1);
-  const std::uintptr_t tail = begin + bytes;
-  if (begin > start) munmap(got, begin - start);
-  if (start + span > tail) munmap(reinterpret_cast<void*>(tail), start + span - tail);
-  void* p = reinterpret_cast<void*>(begin);
+  void* p;
+  if (got == MAP_FAILED) {
+    p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+  } else {
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(got);
+    const std::uintptr_t begin = (start + HUGE_PAGE_BYTES - 1) & ~std::uintptr_t(HUGE_PAGE_BYTES - 1);
+    const std::uintptr_t tail = begin + bytes;
+    if (begin > start) munmap(got, begin - start);
+    if (start + span > tail) munmap(reinterpret_cast<void*>(tail), start + span - tail);
+    p = reinterpret_cast<void*>(begin);
+  }
 #else
   void* p = ::operator new(bytes, std::align_val_t(HUGE_PAGE_BYTES));
 #endif
   hint_huge_pages(p, bytes);
   return p;
+}
+
+// Gives back storage of `bytes` from map_huge_aligned().
+inline void unmap_huge_aligned(void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(MAP_ANONYMOUS)
+  munmap(p, bytes);
+#else
+  ::operator delete(p, std::align_val_t(HUGE_PAGE_BYTES));
+#endif
 }

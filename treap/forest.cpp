@@ -47,6 +47,9 @@ void set_cell(int& cell, int value) {
 
 void restore(const record& r) { field_at(r.at()) = r.old(); }
 
+// The field that a record a little further down the journal restores.
+void ask_for(const record& r) { __builtin_prefetch(&field_at(r.at()), 1); }
+
 }  // namespace
 
 void update(int v) {
@@ -100,8 +103,8 @@ int unite(int a, int b) {
 }
 
 void roll_back(undo_mark m) {
-  ops1.unwind(m.m1, restore);
-  ops2.unwind(m.m2, restore);
+  ops1.unwind(m.m1, restore, ask_for);
+  ops2.unwind(m.m2, restore, ask_for);
 }
 
 void build_forest() {

@@ -6,8 +6,15 @@
 // its peak number of records, and growing it never needs the old and the new
 // storage at once (as a doubling array would, for a moment three times the
 // records).  Chunks are kept across unwinds, so once the journal has reached
-// its peak, appending allocates nothing.  A chunk is a little under 256 KiB,
-// so that with the heap's own header it fills whole pages.
+// its peak, appending allocates nothing.
+//
+// A chunk is one huge page (2 MiB) by default, aligned and hinted to be
+// backed by one where the system gives them: the longest journals hold
+// hundreds of megabytes, written once and replayed once, and on 4 KiB pages
+// a good part of their cost is the page faults.  Where huge pages are off or
+// unknown (Windows), the chunk is plain storage of the same size.  The
+// sanitizer build takes chunks from the heap, so that a write past a chunk
+// is reported.
 //
 // Cost: push_back and the replay of one record are O(1); no allocation after
 // the peak.  Verified by its unit test (unwinds across chunk borders) and by
@@ -15,28 +22,52 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <type_traits>
 #include <vector>
 
-template <class T, std::size_t CHUNK = ((std::size_t(1) << 18) - 16) / sizeof(T)>
+#include "huge_pages.h"
+
+template <class T, std::size_t CHUNK = HUGE_PAGE_BYTES / sizeof(T)>
 class journal {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+
  public:
+  journal() = default;
+  journal(const journal&) = delete;
+  journal& operator=(const journal&) = delete;
+  ~journal() {
+    for (T* c : chunks_) release(c);
+  }
+
   std::size_t size() const { return chunk_ * CHUNK + static_cast<std::size_t>(top_ - begin_); }
   bool empty() const { return size() == 0; }
 
   void push_back(const T& record) {
-    if (top_ == end_) next_chunk();
+    if (top_ == end_) [[unlikely]]
+      next_chunk();
     *top_++ = record;
   }
 
   const T& operator[](std::size_t i) const { return chunks_[i / CHUNK][i % CHUNK]; }
 
-  // Hands the records above mark to undo(record), newest first, and drops them.
+  // Hands the records above mark to undo(record), newest first, and drops
+  // them.
   template <class F>
   void unwind(std::size_t mark, F&& undo) {
+    unwind(mark, undo, [](const T&) {});
+  }
+
+  // The same, and ahead(record) is shown each record AHEAD records before its undo
+  // (within a chunk), so that what undo() will touch can be asked for.
+  template <class F, class A>
+  void unwind(std::size_t mark, F&& undo, A&& ahead) {
     for (;;) {
       std::size_t base = chunk_ * CHUNK;
       T* stop = mark >= base ? begin_ + (mark - base) : begin_;
+      for (; top_ - stop > AHEAD; top_--) {
+        ahead(top_[-1 - AHEAD]);
+        undo(top_[-1]);
+      }
       while (top_ > stop) undo(*--top_);
       if (mark >= base) return;
       enter(chunk_ - 1);
@@ -49,19 +80,44 @@ class journal {
   }
 
  private:
-  void next_chunk() {
+  static constexpr std::ptrdiff_t AHEAD = 16;
+
+  // A chunk's storage: whole huge pages.
+  static constexpr std::size_t chunk_bytes =
+      (CHUNK * sizeof(T) + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+
+  static T* take() {
+#if defined(__SANITIZE_ADDRESS__)
+    return new T[CHUNK];
+#else
+    return static_cast<T*>(map_huge_aligned(chunk_bytes));
+#endif
+  }
+
+  static void release(T* c) {
+#if defined(__SANITIZE_ADDRESS__)
+    delete[] c;
+#else
+    unmap_huge_aligned(c, chunk_bytes);
+#endif
+  }
+
+  [[gnu::noinline]] void next_chunk() {
     std::size_t next = begin_ ? chunk_ + 1 : 0;
-    if (next == chunks_.size()) chunks_.push_back(std::make_unique<T[]>(CHUNK));
+    if (next == chunks_.size()) {
+      chunks_.reserve(next + 1);
+      chunks_.push_back(take());
+    }
     enter(next);
   }
 
   void enter(std::size_t c) {
     chunk_ = c;
-    begin_ = top_ = chunks_[c].get();
+    begin_ = top_ = chunks_[c];
     end_ = begin_ + CHUNK;
   }
 
-  std::vector<std::unique_ptr<T[]>> chunks_;
+  std::vector<T*> chunks_;
   std::size_t chunk_ = 0;  // index of the chunk that top_ points into
   T* begin_ = nullptr;
   T* top_ = nullptr;
