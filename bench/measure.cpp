@@ -6,9 +6,9 @@
 // output discarded, round-robin (one run of each program per round, so that
 // a change in the machine's load touches all of them alike).  Prints one line
 // per program:
-//   PROGRAM median_wall_seconds min_wall_seconds peak_rss_kib status
-// The peak is the largest resident set of any run (getrusage of the child);
-// status is "ok" when every run exited 0, else the first failure.
+//   PROGRAM median_wall_seconds min_wall_seconds median_cpu_seconds peak_rss_kib status
+// The processor time of a run is its user plus system time, and the peak the
+// largest resident set of any run (both from the child's rusage); status is "ok" when every run exited 0, else the first failure.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -35,8 +35,8 @@ const char help_text[] =
     "Runs every PROGRAM RUNS times with the file INPUT on standard input and\n"
     "standard output discarded, one run of each program per round, and prints\n"
     "one line per program:\n"
-    "  PROGRAM median_wall_seconds min_wall_seconds peak_rss_kib status\n"
-    "status is \"ok\" when every run exited 0, else the first failure.\n"
+    "  PROGRAM median_wall_seconds min_wall_seconds median_cpu_seconds peak_rss_kib status\n"
+    "the processor time of a run is its user plus system time; status is \"ok\" when every run exited 0, else the first failure.\n"
     "\n"
     "  RUNS          runs of each program, at least 1\n"
     "  INPUT         the test every program reads\n"
@@ -50,6 +50,7 @@ const char help_text[] =
 
 struct sample {
   double wall;
+  double cpu;
   long rss_kib;
   std::string status;
 };
@@ -58,6 +59,13 @@ double now() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+double seconds(const timeval& tv) { return tv.tv_sec + tv.tv_usec * 1e-6; }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 sample run_once(const char* program, const char* input) {
@@ -70,7 +78,7 @@ sample run_once(const char* program, const char* input) {
   pid_t pid;
   if (posix_spawn(&pid, program, &io, nullptr, argv, environ) != 0) {
     posix_spawn_file_actions_destroy(&io);
-    return {0, 0, "cannot start"};
+    return {0, 0, 0, "cannot start"};
   }
   int raw = 0;
   rusage usage{};
@@ -82,7 +90,7 @@ sample run_once(const char* program, const char* input) {
     status = "signal " + std::to_string(WTERMSIG(raw));
   else if (WEXITSTATUS(raw) != 0)
     status = "exit " + std::to_string(WEXITSTATUS(raw));
-  return {wall, usage.ru_maxrss, status};
+  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss, status};
 }
 
 }  // namespace
@@ -105,18 +113,17 @@ int main(int argc, char** argv) {
   for (int round = 0; round < runs; round++)
     for (int p = 0; p < programs; p++) samples[p].push_back(run_once(argv[3 + p], input));
   for (int p = 0; p < programs; p++) {
-    std::vector<double> walls;
+    std::vector<double> walls, cpus;
     long peak = 0;
     std::string status = "ok";
     for (const sample& s : samples[p]) {
       walls.push_back(s.wall);
+      cpus.push_back(s.cpu);
       peak = std::max(peak, s.rss_kib);
       if (status == "ok" && s.status != "ok") status = s.status;
     }
-    std::sort(walls.begin(), walls.end());
-    double median = walls.size() % 2 ? walls[walls.size() / 2]
-                                     : (walls[walls.size() / 2 - 1] + walls[walls.size() / 2]) / 2;
-    std::printf("%s %.4f %.4f %ld %s\n", argv[3 + p], median, walls.front(), peak, status.c_str());
+    std::printf("%s %.4f %.4f %.4f %ld %s\n", argv[3 + p], median(walls),
+                *std::min_element(walls.begin(), walls.end()), median(cpus), peak, status.c_str());
   }
   return finish_output("measure", 1);
 }

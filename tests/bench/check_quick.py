@@ -68,6 +68,18 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
         found = [c.isdigit() or (sanitized and c.startswith("more than ")) for c in cells[3:5]]
         if len(cells) != 6 or not all(found):
             problems.append(f"no smallest address space for {p}: {cells}")
+    # The ratios by program and family: a number for every timed family.
+    timed = [f for f in families
+             if f not in ("small", "small-badk", "medium") and not f.startswith("split-")]
+    over = [(f"`{p}` over the I/O floor", p) for p in programs]
+    if "block_sweep_plain" in programs:
+        over.append(("`block_sweep` over `block_sweep_plain`", "block_sweep"))
+    for key, p in over:
+        cells = [c.strip() for c in rows.get(key, [""])[0].split("|")[1:-1]][1:]
+        if len(cells) != len(timed) or not all(c.replace(".", "", 1).isdigit() for c in cells):
+            problems.append(f"no ratio of {p} for each of the {len(timed)} families: {cells}")
+    if "load average" not in report:
+        problems.append("the report does not give the machine's load")
     if "Quick mode" not in report or "n = q = 1000, 2000, 4000" not in report:
         problems.append("the quick report does not say what it measured")
 
