@@ -10,15 +10,18 @@
 // its component.  Before update(), split() or unite() writes a node's size it
 // appends a record of that field and its old value to ops1; before it writes
 // a link, to ops2.  Rolling back to an undo mark replays both journals newest
-// first, so the forest returns to exactly its state at the mark.
+// first, so the forest returns to exactly its state at the mark; the replay
+// asks for the field of a record some records before it restores it, as the
+// fields of a long rollback lie all over the node block.
 //
 // A record is 5 bytes: the field's place, node number (19 bits) and field
 // (2 bits: size, left, right or parent), which is its place in the block
 // counted in ints, and the old value (19 bits: a node number or a size).  A
 // node is 16 bytes, its four fields and nothing else, plus 4 of priority.
 // The journals are nearly all the memory that the treap programs use: a
-// chain of 500553 joins journals 36 million records.  Records of 6 bytes
-// and nodes of 24 (the key and priority inside) took 45 MiB more there.
+// chain of 500553 joins journals 36 million records, in chunks of one huge
+// page each (journal.h).  Records of 6 bytes and nodes of 24 (the key and
+// priority inside) took 45 MiB more there.
 //
 // Cost: unite() of treaps of sizes m <= n is expected O(m log(n/m + 1)) and
 // journals that many records; get_root() and get_kth() are O(depth), expected
