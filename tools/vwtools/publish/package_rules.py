@@ -274,7 +274,7 @@ def check(root):
     outputs = _check_programs(tree, "output_validators", problems)
     if meta is not None and meta.get("validation", "default").startswith("custom") and not outputs:
         problems.append("problem.yaml: validation is custom but output_validators/ is empty")
-    return problems
+    return list(dict.fromkeys(problems))   # problem.yaml's text rules are read twice
 
 
 def _is_file(tree, rel):

@@ -72,8 +72,8 @@ def scan(root, rule=NAME):
                 problems.append(f"{shown(rel)}: cannot be read: {e.strerror}")
                 continue
             if not _name_ok(rel, n, rule):
-                problems.append(f"{shown(rel)}: the name {shown(n)!r} breaks the file-name rule "
-                                "(letters, digits, '.', '_', '-', 2 to 255 of them, a letter or digit at each end)")
+                problems.append(f"{shown(rel)}: a name that breaks the file-name rule (letters, digits, '.', '_', "
+                                "'-', 2 to 255 of them, a letter or digit at each end)")
             elif not (stat.S_ISREG(st.st_mode) or stat.S_ISDIR(st.st_mode)):
                 problems.append(f"{shown(rel)}: {regular_file.kind(st.st_mode)} (a package holds regular files "
                                 "and folders only)")
