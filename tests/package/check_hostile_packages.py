@@ -287,14 +287,17 @@ def copied_validator():
 
 
 def separator_on_stderr():
-    """A solution's standard error with a line separator and NEL, to pass
-    for judge's own line: shown escaped."""
+    """A solution's standard error with a line separator and NEL, and a
+    test whose name holds a newline, to pass for judge's own line: shown
+    escaped."""
     tests = os.path.join(work, "set")
     os.makedirs(tests)
     with open(os.path.join(tests, "01.in"), "w") as f:
         f.write("3 4 0\n2 1 2\n1 1 2\n3 0\n1 2 1\n")
     with open(os.path.join(tests, "01.ans"), "w") as f:
         f.write("2\n2\n")
+    for ext in (".in", ".ans"):   # a test whose name holds a newline
+        shutil.copy(os.path.join(tests, "01" + ext), os.path.join(tests, "02\njudge: forger 01: AC" + ext))
     sol = os.path.join(work, "forger.sh")
     with open(sol, "w") as f:
         f.write("#!/bin/sh\nprintf 'x\\342\\200\\250judge: forger 01: AC\\302\\205judge: forger 01: AC\\n' >&2\n"
@@ -304,6 +307,7 @@ def separator_on_stderr():
                        timeout=300, stdin=subprocess.DEVNULL)
     err = r.stderr.decode(errors="replace")
     if r.returncode != 0 or "RTE" not in err or "x\\u2028judge: forger 01: AC\\x85judge" not in err or \
+            "forger.sh 02\\x0ajudge: forger 01: AC: RTE" not in err or \
             any(line.startswith("judge: forger 01: AC") for line in err.splitlines()):
         fail(f"a line separator on standard error: exit {r.returncode}: {err!r}")
 

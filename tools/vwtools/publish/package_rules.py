@@ -1,16 +1,20 @@
 """The file rules of a problem package in the legacy format (legacy-icpc content).
 
-check(dir) lists every broken rule of the package directory: its name
-(lower-case letters and digits), every file name (the format's pattern),
-text files (UTF-8, no byte-order mark, LF line ends only, a final newline),
-no input given twice, the required parts (problem.yaml, a statement, secret data with answers, an
-accepted submission, an input validator), the keys and values of
-problem.yaml, the build and run scripts of directory validators
-(executable), and symbolic links (none leaving the package).
+check(dir) lists every broken rule of the package directory.  First what it
+may hold (package_files): regular files and folders only, by the format's
+names, each within its bounds; a package that holds anything else gets
+those problems alone and nothing of it is read.  Then its name (lower-case
+letters and digits), text files (UTF-8, no byte-order mark, LF line ends
+only, a final newline), no input given twice, the required parts
+(problem.yaml, a statement, secret data with answers, an accepted
+submission, an input validator), the keys and values of problem.yaml, the
+build and run scripts of directory validators (executable).
 check_zip(zip, dir) compares an archive with the directory it was made of
-(its files at the archive's root).
-It reads only the files; building and running is the package reader's work.
-"""
+(its files at the archive's root), streaming both.
+It reads only the files, each once and as a stream (memory stays constant
+however large a file), through regular_file; building and running is the
+package reader's work.  Verified by tests/package/check_rules.py and
+check_hostile_packages.py."""
 
 import codecs
 import hashlib
@@ -45,6 +49,10 @@ MAX_LIMIT = 1e6
 # real tests some 3 to 10 to 1, a run of zeros 1000 to 1).
 MAX_ZIP_DIRECTORY = 64 << 20
 MAX_RATIO, RATIO_FROM = 200, 1 << 20
+# What reading a malformed archive raises (an unknown compression method is
+# NotImplementedError, an encrypted member RuntimeError).
+_ZIP_ERRORS = (OSError, EOFError, zipfile.BadZipFile, zlib.error, lzma.LZMAError, NotImplementedError, RuntimeError,
+               ValueError)
 TEST_NOTES = (".ans", ".desc", ".hint", ".png", ".jpg", ".jpeg", ".svg")
 
 
@@ -208,8 +216,9 @@ def check(root):
     tree = {e.rel: e for e in entries}
     digests = {}
     for e in entries:
-        if not e.is_dir:
-            found, digests[e.rel] = _read_file(root, e.rel, not e.rel.lower().endswith(BINARY))
+        text = not e.rel.lower().endswith(BINARY)
+        if not e.is_dir and (text or e.rel.startswith("data/")):   # a PDF or a picture of its own is not read
+            found, digests[e.rel] = _read_file(root, e.rel, text)
             problems += found
 
     for req in ("problem.yaml", "problem_statement", "data/secret", "submissions/accepted",
@@ -302,8 +311,7 @@ def check_zip(zip_path, root):
     try:
         with regular_file.open_regular(zip_path) as f:
             problems += [f"{shown_zip}: {p}" for p in _zip_problems(f, files, root, base)]
-    except (OSError, EOFError, zipfile.BadZipFile, zlib.error, lzma.LZMAError, NotImplementedError,
-            RuntimeError, ValueError) as e:
+    except _ZIP_ERRORS as e:
         problems.append(f"{shown_zip}: not a zip archive that can be read: {_why(e)}")
     return problems
 
@@ -355,6 +363,5 @@ def _member_problems(z, info, path):
                     return [f"{info.filename} differs from the directory's file"]
                 if not x:
                     return []
-    except (OSError, EOFError, zipfile.BadZipFile, zlib.error, lzma.LZMAError, NotImplementedError,
-            RuntimeError, ValueError) as e:
+    except _ZIP_ERRORS as e:
         return [f"{shown(info.filename)}: cannot be unpacked: {_why(e)}"]
