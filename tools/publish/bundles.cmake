@@ -94,6 +94,7 @@ function(bundle_target program summary dir)
   add_custom_target(${arg_NAME}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/publish/bundle
             --name ${program} --summary "${summary}" --root ${PROJECT_SOURCE_DIR}
+            --made ${CMAKE_BINARY_DIR}/generated
             "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>" ${defines}
             -o ${out} ${sources}
     BYPRODUCTS ${out}
