@@ -56,7 +56,13 @@ def scan(root, rule=NAME):
         rel_dir, depth = pending.pop()
         try:
             with os.scandir(os.path.join(root, rel_dir) if rel_dir else root) as it:
-                names = sorted(e.name for e in it)
+                names = []
+                for e in it:   # a folder of millions of names is not read whole
+                    names.append(e.name)
+                    if len(entries) + len(names) > MAX_ENTRIES:
+                        problems.append(f"more than {MAX_ENTRIES} files and folders")
+                        return entries, problems
+                names.sort()
         except OSError as e:
             problems.append(f"{shown(rel_dir or '.')}: cannot be read: {e.strerror}")
             continue
