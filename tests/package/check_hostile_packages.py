@@ -86,10 +86,13 @@ def unix_socket(rel):
     return apply
 
 
-def sparse(rel, size):
+def sparse(rel, size, end=b""):
+    """rel as size bytes of zeros (a hole: nothing written), then end."""
     def apply(root):
         with open(os.path.join(root, rel), "wb") as f:
             f.truncate(size)
+            f.seek(size)
+            f.write(end)
     return apply
 
 
@@ -120,9 +123,10 @@ def bomb(root, path):
                 w.write(zeros)
 
 
-def packed_tight(root, path):
-    """An 8 MiB run of zeros in the directory and in the zip, packed 1000 to 1."""
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+def packed_tight(root, path, method=zipfile.ZIP_DEFLATED):
+    """The package in a zip (an 8 MiB run of zeros in it, deflated about
+    1000 to 1, by bzip2 some 200000 to 1)."""
+    with zipfile.ZipFile(path, "w", method) as z:
         for d, _, names in os.walk(root):
             for n in names:
                 z.write(os.path.join(d, n), os.path.relpath(os.path.join(d, n), root))
@@ -203,8 +207,11 @@ ROWS = [
      "data/secret/02.in: 1073741824 bytes, more than 256 MiB", 30),
     ("zip bomb of 1 GiB", "zip", zipped(bomb), 1, "data/secret/01.in differs from the directory's file "
      "(1073741824 bytes, not 4)", 60),
-    ("zip packed 1000 to 1", "zip", both(sparse("data/secret/01.desc", 8 << 20), zipped(packed_tight)), 1,
-     "more than 200 to 1 (a zip bomb?): not unpacked", 30),
+    ("zip packed by bzip2 past deflate", "zip",
+     both(sparse("data/secret/01.desc", 8 << 20), zipped(lambda root, path: packed_tight(root, path, zipfile.ZIP_BZIP2))),
+     1, "more than 1100 to 1 (a zip bomb?): not unpacked", 30),
+    ("zip deflated 1000 to 1, as deflate may", "zip", both(sparse("data/secret/01.desc", 8 << 20, b"\n"),
+                                                            zipped(packed_tight)), 0, "tiny: ok", 30),
     ("not a zip", "zip", zipped(not_a_zip), 1, "not a zip archive", 30),
     ("a zip cut short", "zip", both(sparse("data/secret/01.desc", 4 << 20), zipped(cut_short)), 1,
      "not a zip archive", 30),
@@ -250,7 +257,7 @@ def rows():
                  f"{both_out!r}")
         if "Traceback" in both_out or SECRET in both_out:
             fail(f"{what}: a traceback or the linked file's text: {both_out!r}")
-        if forged(root, both_out):
+        if status != 0 and forged(root, both_out):
             fail(f"{what}: a forged line: {forged(root, both_out)!r}")
         if kind == "judge" and "inputs validated" in err:
             fail(f"{what}: the validators ran before the refusal: {err!r}")
@@ -323,7 +330,7 @@ def main():
     if failures:
         print(f"hostile packages: {len(failures)} failures")
         return 1
-    print(f"hostile packages: {len(ROWS)} attacks refused with their messages, the valid package passes")
+    print(f"hostile packages: {len(ROWS)} rows, each with its exit status and message; the valid package passes")
     return 0
 
 

@@ -45,10 +45,12 @@ TIME_LIMIT_FILE = package_files.TIME_LIMIT_FILE
 # Every limit of problem.yaml is below this (MiB, seconds or a factor).
 MAX_LIMIT = 1e6
 # The bounds on an archive beside the directory's: its central directory,
-# and how far a member larger than RATIO_FROM may be packed (deflate packs
-# real tests some 3 to 10 to 1, a run of zeros 1000 to 1).
+# and how far a member larger than RATIO_FROM may be packed.  Deflate packs
+# at most about 1032 to 1 (a run of zeros; a test of one line repeated some
+# 400 to 1), so a deflated member always passes; bzip2 or LZMA pack a run
+# of zeros a million to 1 and more.
 MAX_ZIP_DIRECTORY = 64 << 20
-MAX_RATIO, RATIO_FROM = 200, 1 << 20
+MAX_RATIO, RATIO_FROM = 1100, 1 << 20
 # What reading a malformed archive raises (an unknown compression method is
 # NotImplementedError, an encrypted member RuntimeError).
 _ZIP_ERRORS = (OSError, EOFError, zipfile.BadZipFile, zlib.error, lzma.LZMAError, NotImplementedError, RuntimeError,
