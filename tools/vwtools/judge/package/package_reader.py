@@ -1,7 +1,10 @@
 """A problem package read and judged the way the format's reference verifier
 (problemtools' verifyproblem, which Kattis uses) does it.
 
-Uses nothing but the package: the input and output validators are built by
+Uses nothing but the package, and only when it holds regular files and
+folders by the format's names (package_files, checked before anything of it
+is read, built or run; problem.yaml's values checked for type and range
+before use): the input and output validators are built by
 their own build scripts in a copy of their directory and run by their run
 scripts, each in run-limited's box as a submission runs (dir_program); every input of data/ must make every input validator exit 42; the
 submissions are compiled as judge compiles a C++ source and run on every
