@@ -1,10 +1,8 @@
 #include "walk.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "dsu.h"
 #include "huge_pages.h"
@@ -32,11 +30,14 @@ constexpr int AHEAD = 8;
 // scan, so they stay right.
 //
 // Index of the k-th member of r's component at or after L; 1 <= k <= the
-// block count of r, so it lies before min(R, n).  L is a multiple of 64.
+// block count of r, so it lies before min(R, n).  L and R are multiples of
+// 64, so the block's words hold no vertex of another block; the scan never
+// leaves them (were a count wrong, it would go round them again and again).
 int scan_block(int r, int k) {
   // (parent, its root) of the last two parents met, newest first.
   int p0 = -1, r0 = -1, p1 = -1, r1 = -1;
-  for (int w = L >> 6;; w++) {
+  const int first = L >> 6, last = (std::min(R, n) + 63) >> 6;
+  for (int w = first;; w = w + 1 == last ? first : w + 1) {
     std::uint64_t bits = d.attached[w];
     const unsigned at = static_cast<unsigned>(r - (w << 6));
     if (at < 64) bits |= std::uint64_t(1) << at;
@@ -57,7 +58,6 @@ int scan_block(int r, int k) {
       }
       if (root == r && --k == 0) return u;
     }
-    assert((w + 1) << 6 < std::min(R, n));
   }
 }
 

@@ -15,14 +15,15 @@
 // node's parent) and joins the node's edge (unless one component already):
 // the joins and undos of a depth-first walk, in its order.
 //
-// The walk reads its steps in sequence and asks for the records of the
-// vertices of the steps and queries a few steps ahead, so that the first
-// link of their root walks is at hand when it gets there.
+// The walk reads its steps in sequence and asks for the parents of the two
+// vertices of the step 8 ahead, so that the first link of their root walks
+// is at hand when it gets there.
 //
 // Cost per block: one root walk per unanswered query and two per edge, plus
 // at most one scan of the block per query over the whole sweep (a root walk
 // per attached vertex of the block, one bit test per 64 other vertices); the
-// O(n) reset between blocks.  No recursion.  Checked by the block_sweep tests
+// O(n) reset between blocks.  No recursion: the stack is the same whatever
+// the depth of the tree.  Checked by the block_sweep tests
 // (among them a log of runs and forks against a replay of each query's path)
 // and, against the other programs and the brute-force reference, by the
 // stress test.
