@@ -30,17 +30,24 @@ constexpr int AHEAD = 8;
 // scan, so they stay right.
 //
 // Index of the k-th member of r's component at or after L; 1 <= k <= the
-// block count of r, so it lies before min(R, n).  L and R are multiples of
-// 64, so the block's words hold no vertex of another block; the scan never
-// leaves them (were a count wrong, it would go round them again and again).
-int scan_block(int r, int k) {
+// block count of r, so it lies before end = min(R, n).  The words of the
+// block are masked to [L, end), and were a count wrong, the scan would go
+// round them again from L with k as it was given, never meeting its member
+// and never reading past the block.
+int scan_block(int r, const int k_given) {
   // (parent, its root) of the last two parents met, newest first.
   int p0 = -1, r0 = -1, p1 = -1, r1 = -1;
-  const int first = L >> 6, last = (std::min(R, n) + 63) >> 6;
-  for (int w = first;; w = w + 1 == last ? first : w + 1) {
+  const int end = std::min(R, n);
+  const int first = L >> 6, last = (end - 1) >> 6;
+  const std::uint64_t head = ~std::uint64_t(0) << (L & 63);
+  const std::uint64_t tail = ~std::uint64_t(0) >> (63 - ((end - 1) & 63));
+  int k = k_given;
+  for (int w = first;;) {
     std::uint64_t bits = d.attached[w];
     const unsigned at = static_cast<unsigned>(r - (w << 6));
     if (at < 64) bits |= std::uint64_t(1) << at;
+    if (w == first) bits &= head;
+    if (w == last) bits &= tail;
     while (bits) {
       const int u = (w << 6) + __builtin_ctzll(bits);
       bits &= bits - 1;
@@ -58,6 +65,7 @@ int scan_block(int r, int k) {
       }
       if (root == r && --k == 0) return u;
     }
+    if (w++ == last) w = first, k = k_given;
   }
 }
 
