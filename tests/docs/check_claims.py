@@ -18,6 +18,7 @@ script reads:
                                       of problems/*/wrong/solutions.txt, once
   `FAMILY` on docs/making-tests.md    every family of gen --list
   | query programs | 8 s | 256 MiB |  the stated limits, problems/*/problem.toml
+  | `test`: what | PACKAGE... |       the packages deps/packages.txt lists for it
   2000000000 + run-limited's pid      the uid of a run under root, seen by a run
                                       of id -u (as root), else run-limited.cpp's
   `sets_walk` 96 bytes a level       dfs_level of sets_walk/walk.h, and the
@@ -245,6 +246,19 @@ def bench_treap_peak(f, m):
         return f"bench/RESULTS.md: the treap programs peak at {have} MiB on {m.group(2)}"
 
 
+def packages(source, need):
+    """The packages deps/packages.txt lists for one need, in its order."""
+    with open(os.path.join(source, "deps", "packages.txt"), encoding="utf-8") as f:
+        rows = [line.split() for line in f if line.strip() and not line.startswith("#")]
+    return [r[1] for r in rows if r[0] == need]
+
+
+def package_row(f, m):
+    have = packages(f.source, m.group(1))
+    if m.group(2).split() != have:
+        return f"deps/packages.txt lists for {m.group(1)}: {' '.join(have)}"
+
+
 def dfs_level(source, program):
     """The bytes a level of the walk takes in an optimised Linux build (walk.h)."""
     with open(os.path.join(source, program, "walk.h"), encoding="utf-8") as f:
@@ -288,6 +302,7 @@ CLAIMS = [
     ("a program's peak in the benchmark", r"`(\w+)` (?:peaks )?at (\d+) MiB \(`([\w-]+)`\)", bench_peak),
     ("the treap programs' peaks in the benchmark",
      r"\(`([\w-]+)`, `([\w-]+)`\) they peak at (\d+)-(\d+) MiB", bench_treap_range),
+    ("the packages of a need", r"^\| `(\w+)`: [^|]*\| ([a-z0-9][a-z0-9 .+-]*[a-z0-9]) \|$", package_row),
     ("a walk's bytes a level", r"`(\w+)` (\d+) bytes a level", level_bytes),
     ("the stack of the deepest chain", r"(\d+) to\s+(\d+) MiB for the deepest chain", deepest_stack),
     ("the treap programs' peak in the benchmark", r"peak at (\d+) MiB of resident memory \(`([\w-]+)`",
@@ -345,8 +360,9 @@ def main():
         with open(os.path.join(source, page), encoding="utf-8") as f:
             lines = texts[page] = prose(f.read())
         for k, (number, line) in enumerate(lines):
-            # A claim may run on to the next line of the paragraph.
-            joined = line + (" " + lines[k + 1][1].lstrip() if k + 1 < len(lines) and lines[k + 1][1].strip() else "")
+            # A claim may run on to the next line of the paragraph (not of a table).
+            follows = k + 1 < len(lines) and lines[k + 1][1].strip() and not line.startswith("|")
+            joined = line + (" " + lines[k + 1][1].lstrip() if follows else "")
             for kind, pattern, check in CLAIMS:
                 for m in re.finditer(pattern, joined, re.M):
                     if m.start() >= len(line):
