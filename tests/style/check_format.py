@@ -12,38 +12,23 @@ Exit status: 0 every file formatted, 1 some file is not, 2 usage error,
 """
 import difflib
 import os
-import shutil
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.realpath(__file__))
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+import tree_files  # noqa: E402
+
 SHOWN = 6  # changed lines shown per file
 
 
-def cpp_files(source):
-    r = subprocess.run(["git", "-C", source, "ls-files", "-z", "--", "*.cpp", "*.h"],
-                       capture_output=True, timeout=60)
-    if r.returncode != 0:
-        sys.exit(f"check_format.py: cannot list the tracked files of {source}: "
-                 f"{r.stderr.decode(errors='replace').strip()}")
-    return sorted(f for f in r.stdout.decode().split("\0") if f)
-
-
 def main(argv):
-    if len(argv) > 2 or (len(argv) == 2 and argv[1].startswith("-")):
-        print(__doc__.split("\n\n")[2], file=sys.stderr)
-        return 2
-    source = os.path.realpath(argv[1] if len(argv) == 2 else os.path.dirname(os.path.dirname(HERE)))
-    tool = shutil.which("clang-format")
-    if tool is None:
-        print("check_format.py: skipped: no clang-format (apt-get install clang-format)")
-        return 77
+    source, tool = tree_files.start(argv, __doc__, "check_format.py", "clang-format", "clang-format")
     style = os.path.join(source, ".clang-format")
     if not os.path.isfile(style):
         print(f"check_format.py: {style} is missing")
         return 1
     differ = []
-    files = cpp_files(source)
+    files = tree_files.tracked(source, "check_format.py", "*.cpp", "*.h")
     for rel in files:
         path = os.path.join(source, rel)
         with open(path, encoding="utf-8") as f:

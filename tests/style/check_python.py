@@ -14,22 +14,19 @@ error, 77 pyflakes3 is missing.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.realpath(__file__))
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+import tree_files  # noqa: E402
+
 SHEBANG = re.compile(rb"^#!.*\bpython[0-9.]*\b")
 
 
 def python_files(source):
     """The tracked Python files, relative to source."""
-    r = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True, timeout=60)
-    if r.returncode != 0:
-        sys.exit(f"check_python.py: cannot list the tracked files of {source}: "
-                 f"{r.stderr.decode(errors='replace').strip()}")
     found = []
-    for rel in sorted(f for f in r.stdout.decode().split("\0") if f):
+    for rel in tree_files.tracked(source, "check_python.py"):
         name = os.path.basename(rel)
         if rel.endswith(".py"):
             found.append(rel)
@@ -41,14 +38,7 @@ def python_files(source):
 
 
 def main(argv):
-    if len(argv) > 2 or (len(argv) == 2 and argv[1].startswith("-")):
-        print(__doc__.split("\n\n")[2], file=sys.stderr)
-        return 2
-    source = os.path.realpath(argv[1] if len(argv) == 2 else os.path.dirname(os.path.dirname(HERE)))
-    tool = shutil.which("pyflakes3")
-    if tool is None:
-        print("check_python.py: skipped: no pyflakes3 (apt-get install pyflakes3)")
-        return 77
+    source, tool = tree_files.start(argv, __doc__, "check_python.py", "pyflakes3", "pyflakes3")
     files = python_files(source)
     r = subprocess.run([tool] + files, cwd=source, capture_output=True, text=True, timeout=300)
     said = (r.stdout + r.stderr).strip()
