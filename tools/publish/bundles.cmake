@@ -100,7 +100,7 @@ function(bundle_target program summary dir)
     BYPRODUCTS ${out}
     COMMENT "Bundling ${program} into ${out}"
     COMMAND_EXPAND_LISTS VERBATIM)
-  # The bundle inlines the generated problem_params.h: make it first.
+  # The headers the build writes (--made) exist before any bundle reads them.
   add_dependencies(${arg_NAME} problem_params_header)
 endfunction()
 
