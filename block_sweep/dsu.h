@@ -1,12 +1,11 @@
 // Union-find by size that counts, per component, its members in one block of
 // vertex indices.
 //
-// Each vertex has one 8-byte record, so that a root walk and the block count
-// at its end cost one cache line a vertex.  parent is minus the component's
-// size at a root and the index of the vertex it was attached under
-// elsewhere; paths are never compressed, so union by size keeps every root
-// walk within 1 + log2(n) steps and find_root() writes nothing.  block_cnt
-// packs two fields into one unsigned word:
+// parent[v] is minus the component's size at a root and the index of the
+// vertex it was attached under elsewhere; paths are never compressed, so
+// union by size keeps every root walk within 1 + log2(n) steps and
+// find_root() writes nothing.  block_cnt[v] packs two fields into one
+// unsigned word:
 //   bits 0-12   the block count: at a root, how many vertices of its
 //               component have an index in [L, R); at an attached root, the
 //               count it had when it was attached (frozen while attached);
@@ -14,13 +13,14 @@
 //               of its component when it was attached.
 // 13 bits hold counts up to 8191 (a block has 8000 indices), 19 bits sizes
 // up to 524287 (a component has at most MAXN = 500555 vertices).  At a root
-// the whole word is the block count.  ops records (attached root, surviving
-// root) for every join in force, oldest first, in a fixed array (one record
-// a level of the walk at most); undo_join() needs nothing
-// else, since the attached root keeps what it had in its own word.
-// attached holds one bit per vertex, set while it is attached under another
-// (join_roots() sets it, undo_join() clears it), so that a scan of the block
-// passes over 64 roots with one test.
+// the whole word is the block count.  (parent and block_cnt in one 8-byte
+// record per vertex measured no faster: both arrays stay in the last-level
+// cache.)  ops records (attached root, surviving root) for every join in
+// force, oldest first, in a fixed array (one record a level of the walk at
+// most); undo_join() needs nothing else, since the attached root keeps what
+// it had in its own word.  attached holds one bit per vertex, set while it
+// is attached under another (join_roots() sets it, undo_join() clears it),
+// so that a scan of the block passes over 64 roots with one test.
 //
 // Cost: find_root() O(log n); join_roots() two root walks plus O(1);
 // undo_join() O(1).  Verified by the block_sweep tests (tie-break, the packed

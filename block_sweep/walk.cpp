@@ -23,11 +23,12 @@ constexpr int AHEAD = 8;
 
 // The scan of a block meets mostly vertices that are roots of components of
 // their own, and a root other than r is no member of r's component; the
-// bits of attached vertices pass over 64 such roots at a time.  Vertices
-// next to each other often hang under the same few vertices (the members of
-// two components joined into one alternate, for example), so the roots found
-// for the last two parents met are kept and reused; nothing changes during a
-// scan, so they stay right.
+// bits of attached vertices pass over 64 such roots at a time, and a word
+// whose vertices are all attached (or r) is gone through in order, without
+// picking its bits.  Vertices next to each other often hang under the same
+// few vertices (the members of two components joined into one alternate,
+// for example), so the roots found for the last two parents met are kept and
+// reused; nothing changes during a scan, so they stay right.
 //
 // Index of the k-th member of r's component at or after L; 1 <= k <= the
 // block count of r, so it lies before end = min(R, n).  The words of the
@@ -48,22 +49,33 @@ int scan_block(int r, const int k_given) {
     if (at < 64) bits |= std::uint64_t(1) << at;
     if (w == first) bits &= head;
     if (w == last) bits &= tail;
-    while (bits) {
-      const int u = (w << 6) + __builtin_ctzll(bits);
-      bits &= bits - 1;
-      int root = u;
-      if (u != r) {
+    if (bits == ~std::uint64_t(0)) {
+      for (int u = w << 6, stop = u + 64; u < stop; u++) {
         const int p = d.parent[u];
-        if (p == p0) {
-          root = r0;
-        } else if (p == p1) {
-          root = r1;
-        } else {
-          p1 = p0, r1 = r0;
-          p0 = p, r0 = root = d.find_root(p);
+        int root = u;
+        if (p >= 0) {
+          if (p == p0) {
+            root = r0;
+          } else if (p == p1) {
+            root = r1;
+          } else {
+            p1 = p0, r1 = r0;
+            p0 = p, r0 = root = d.find_root(p);
+          }
         }
+        if (root == r && --k == 0) return u;
       }
-      if (root == r && --k == 0) return u;
+    } else {
+      for (; bits; bits &= bits - 1) {
+        const int u = (w << 6) + __builtin_ctzll(bits);
+        if (u == r) {
+          if (--k == 0) return u;
+          continue;
+        }
+        const int p = d.parent[u];
+        const int root = p == p0 ? r0 : p == p1 ? r1 : (p1 = p0, r1 = r0, p0 = p, r0 = d.find_root(p));
+        if (root == r && --k == 0) return u;
+      }
     }
     if (w++ == last) w = first, k = k_given;
   }
