@@ -4,7 +4,9 @@
 // the system folders (/usr and the /bin, /lib... links or read-only copies of
 // them), a copy of the program read-only at /prog/NAME, a /proc of the run's PID
 // namespace, a /dev of null, zero, full, random and urandom, and an empty
-// scratch file system /tmp of a given size, the working folder.  Nothing else
+// scratch file system /tmp of a given size, the working folder; and any
+// folder the caller names to be shown read-only at its own path (a language
+// runtime's configuration under /etc, say).  Nothing else
 // of the caller's file system (the tests, the answers, the tools) is there; a
 // hidden path that would be (below /usr, say) is covered by an empty file
 // system.  Costs a handful of mounts and a copy of the program per run.
@@ -19,6 +21,7 @@ struct BoxPlan {
   int program_fd = -1;               // the program, opened for reading
   std::string program_name;          // its name under /prog
   std::vector<std::string> hidden;   // absolute paths to cover if visible
+  std::vector<std::string> shown;    // folders outside the system folders shown read-only
   long scratch_mib = 64;             // size of /tmp
 };
 
