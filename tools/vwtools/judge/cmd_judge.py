@@ -12,12 +12,11 @@ import tempfile
 from .. import cli, proc, problem_yaml
 from ..make.solutions import task_of_label
 from .package import dir_program, expected, package_reader, testdir
-from .run import bounded, box_run, keep, limits, report, stopping
+from .run import bounded, box_run, keep, limits, report, stopping, text_table
 from .run.compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES,
                           COMPILE_SCRATCH_MIB, COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError,
                           compile_cpp)
-from .run.judging import (GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits,
-                          judge_one)
+from .run.judging import GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, JudgeError, RunLimits, judge_one
 
 JUDGE_ERROR = 3
 
@@ -184,6 +183,9 @@ def parse_args():
                    help="stack limit in MiB (default: the memory limit)")
     p.add_argument("--compile-timeout", type=float, default=COMPILE_TIMEOUT_S, metavar="S",
                    help=f"seconds a compilation may take (default {COMPILE_TIMEOUT_S})")
+    p.add_argument("--only-given", action="store_true",
+                   help="with a package and SOLUTIONs: judge only the given solutions (the package's accepted "
+                        "submissions still run, to derive the time limit)")
     p.add_argument("--keep", metavar="DIR",
                    help="keep every output and stderr under DIR/SOLUTION/TEST (default: removed); "
                         "refused while another judge uses DIR, or when DIR is not the caller's alone")
@@ -200,7 +202,10 @@ def find_bin(given, here):
 class Solution:
     def __init__(self, spec, bin_dir):
         self.spec = spec
-        path, _, want = spec.rpartition("=") if "=" in spec and spec.rpartition("=")[2] in VERDICTS else (spec, "", "")
+        path, want, unknown = expected.split_spec(spec) if not os.path.exists(spec) else (spec, None, None)
+        if unknown:
+            raise UsageError(f"{spec}: {unknown} is not a verdict name (AC/OK/CORRECT/ACCEPTED, WA/WRONG-ANSWER, "
+                             "TLE/TIMELIMIT, RTE/RUN-ERROR, MLE, CE; any case)")
         self.path = path
         self.expected = want or (expected.from_folder(path) if os.sep in path else None)
         self.source = path.endswith(".cpp")
@@ -213,24 +218,39 @@ class Solution:
         else:
             raise UsageError(f"{path}: no such program in {bin_dir}, executable or .cpp source")
         self.task = None
+        self.compile_error = None  # the compiler's first lines, when it fails
 
     def compile(self, cxx, folder, timeout, bin_dir, hidden):
         """Builds the executable in a folder of this solution's own, the
-        compiler in run-limited's box."""
+        compiler in run-limited's box; a failure is kept as compile_error."""
         folder = os.path.join(folder, self.label)
         os.makedirs(folder)
         exe = os.path.join(folder, "solution")
         try:
             compile_cpp(cxx, [self.command[0]], exe, timeout=timeout, bin_dir=bin_dir, hidden=hidden)
         except CompileError as e:
-            raise JudgeError(f"{self.path} does not compile: {e}") from e
+            self.compile_error = str(e).splitlines()[:20]
+            print(f"judge: {self.path} does not compile: {e}", file=sys.stderr)
         self.command = [exe]
 
 
-def task_of(label, given, tasks):
-    found = task_of_label(label, given, tasks)
+def package_solutions(specs):
+    """(path, expected verdict or None) of each SOLUTION given with a package."""
+    out = []
+    for spec in specs:
+        path, want, unknown = expected.split_spec(spec) if not os.path.exists(spec) else (spec, None, None)
+        if unknown:
+            raise UsageError(f"{spec}: {unknown} is not a verdict name")
+        if not os.path.exists(path):
+            raise UsageError(f"{path}: no such file or folder")
+        out.append((os.path.abspath(path), want or expected.from_folder(path)))
+    return out
+
+
+def task_of(label, given):
+    found = task_of_label(label, given, ())
     if found is None:
-        raise UsageError(f"{label}: its name does not tell its task and the tests hold both; give --task")
+        raise UsageError(f"{label}: its name does not tell its task (query or split); give --task")
     return found
 
 
@@ -243,8 +263,8 @@ def _main(here):
     parser, args = parse_args()
     package = package_reader.is_package(args.tests)
     why = None
-    if package and args.solutions:
-        why = "a package is judged with its own submissions; give no SOLUTION"
+    if args.only_given and not (package and args.solutions):
+        why = "--only-given wants a package and at least one SOLUTION"
     elif not package and not args.solutions:
         why = "give at least one SOLUTION, or a problem package as TESTS"
     elif package and args.jobs < 1:
@@ -268,7 +288,14 @@ def _main(here):
             parser.print_usage(sys.stderr)
             print(f"judge: {e}", file=sys.stderr)
             return 2
-        return run_guarded(lambda work: package_reader.check_packages([args.tests], bin_dir, args.jobs, args.report))
+        try:
+            given = package_solutions(args.solutions)
+        except UsageError as e:
+            parser.print_usage(sys.stderr)
+            print(f"judge: {e}", file=sys.stderr)
+            return 2
+        return run_guarded(lambda work: package_reader.check_packages([args.tests], bin_dir, args.jobs, args.report,
+                                                                      given, args.only_given))
     try:
         if args.jobs < 1:
             raise UsageError(f"-j wants a number above 0, not {args.jobs}")
@@ -287,7 +314,7 @@ def _main(here):
         solutions = [Solution(s, bin_dir) for s in args.solutions]
         labels = set()
         for i, s in enumerate(solutions):
-            s.task = task_of(s.label, args.task, tasks)
+            s.task = task_of(s.label, args.task)
             if s.task not in tasks:
                 raise UsageError(f"{s.label}: {args.tests} holds no test of the {s.task} task")
             if s.label in labels:
@@ -363,9 +390,13 @@ def judge_all(args, bin_dir, tests, solutions, work):
                         args.stack or 0, args.processes, trust_unboxed=args.trust_unboxed)
         runs = keep.fresh(args.keep, s.label) if args.keep else os.path.join(work, "runs", s.label)
         for t in tests:
-            if t.task == s.task:
+            if t.task == s.task and not s.compile_error:
                 jobs.append((s, t, lim, os.path.join(runs, t.name.replace("/", "-"))))
     results = {s.label: {} for s in solutions}
+    for s in solutions:
+        if s.compile_error:
+            results[s.label] = package_reader.unbuilt_outcomes([t for t in tests if t.task == s.task],
+                                                               package_reader.programs.CompileFailed(s.compile_error))
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         running = {pool.submit(judge_one, bin_dir, s.command, t, lim, w): (s, t) for s, t, lim, w in jobs}
         try:
@@ -386,13 +417,13 @@ def judge_all(args, bin_dir, tests, solutions, work):
             why = expected.unmet(s.expected, [results[label][t.name].verdict for t in ts])
             unmet += bool(why)
             expectations[label] = (s.expected, why)
-    notes = []
+    notes = [f"{s.label}: does not compile:\n  " + "\n  ".join(s.compile_error) for s in solutions if s.compile_error]
     for task in sorted({s.task for s in solutions}):
         stated = limits.BY_TASK[task]
         notes.append(f"{task} task: time limit {args.time_limit or stated.time_s:g} s of processor time, memory limit "
                      f"{args.memory_limit or stated.memory_mib:g} MiB of peak memory (summed over a run's processes)"
                      f"{' (also as address-space limit)' if args.address_space else ''}.")
-    sys.stdout.write(report.render(runs, results, expectations, notes))
+    sys.stdout.write(report.render(runs, results, expectations, notes, width=text_table.terminal_width(sys.stdout)))
     if args.report:
         try:
             with open(args.report, "w") as f:

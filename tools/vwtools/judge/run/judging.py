@@ -60,6 +60,7 @@ class RunLimits:
     processes: int = 1    # processes (and threads) at a time; 1: none created
     data_mib: float = 0   # RLIMIT_DATA, a cap on the heap; 0: none
     trust_unboxed: bool = False  # run unboxed where no box can be made
+    shown: tuple = ()     # folders outside the system folders the box shows (a runtime's)
 
     def wall_s(self):
         return 2 * self.time_s + 1
@@ -71,6 +72,7 @@ class Outcome:
     time_s: float         # processor time, user plus system, of every process
     memory_mib: float     # peak memory, summed over the run's processes
     detail: str           # check's reason, the signal, the exit status
+    final: bool = False   # a verdict no lower time limit changes (a validator that rejected first)
 
 
 _unboxed_said = threading.Lock()
@@ -139,6 +141,8 @@ def run_command(bin_dir, command, limits, result, hidden):
         run += ["--unboxed-i-trust-this-code"]
     for h in hidden:
         run += ["--hide", os.path.abspath(h)]
+    for s in limits.shown:
+        run += ["--show", s]
     return run + [result] + command
 
 
