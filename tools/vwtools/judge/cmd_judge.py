@@ -12,7 +12,7 @@ import tempfile
 from .. import cli, proc, problem_yaml
 from ..make.solutions import task_of_label
 from .package import dir_program, expected, package_reader, testdir
-from .run import bounded, box_run, keep, limits, report, stopping, text_table
+from .run import bounded, box_run, html_report, keep, limits, report, stopping, text_table
 from .run.compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES,
                           COMPILE_SCRATCH_MIB, COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError,
                           compile_cpp)
@@ -168,6 +168,9 @@ def parse_args():
     p.add_argument("-j", "--jobs", type=int, default=1, metavar="N", help="tests run at once (default 1)")
     p.add_argument("--task", choices=("query", "split"), help="task of solutions whose name does not tell")
     p.add_argument("--report", metavar="FILE", help="also write the report as Markdown to FILE")
+    p.add_argument("--html", metavar="FILE",
+                   help="also write the report as one self-contained HTML page to FILE (verdicts in colour, "
+                        "reasons on hover)")
     p.add_argument("--bin", metavar="DIR",
                    help="folder of check, run-limited and the built programs (default: this tool's "
                         "folder, else build/release/bin beside the source tree)")
@@ -275,8 +278,9 @@ def _main(here):
                       or args.trust_unboxed):
         why = ("a package is judged under its own limits, without --keep, --processes, --stack, --compile-timeout "
                "or --unboxed-i-trust-this-code")
-    elif package and args.report and not os.path.isdir(os.path.dirname(os.path.abspath(args.report))):
-        why = f"--report {args.report}: its folder does not exist"
+    elif package and any(f and not os.path.isdir(os.path.dirname(os.path.abspath(f)))
+                         for f in (args.report, args.html)):
+        why = f"--report or --html {args.report or args.html}: its folder does not exist"
     if why:
         parser.print_usage(sys.stderr)
         print(f"judge: {why}", file=sys.stderr)
@@ -295,7 +299,7 @@ def _main(here):
             print(f"judge: {e}", file=sys.stderr)
             return 2
         return run_guarded(lambda work: package_reader.check_packages([args.tests], bin_dir, args.jobs, args.report,
-                                                                      given, args.only_given))
+                                                                      given, args.only_given, args.html))
     try:
         if args.jobs < 1:
             raise UsageError(f"-j wants a number above 0, not {args.jobs}")
@@ -303,8 +307,9 @@ def _main(here):
             v = getattr(args, name)
             if v is not None and not 0 < v <= 1e6:
                 raise UsageError(f"--{name.replace('_', '-')} wants a number above 0, not {v:g}")
-        if args.report and not os.path.isdir(os.path.dirname(os.path.abspath(args.report))):
-            raise UsageError(f"--report {args.report}: its folder does not exist")
+        for flag, f in (("--report", args.report), ("--html", args.html)):
+            if f and not os.path.isdir(os.path.dirname(os.path.abspath(f))):
+                raise UsageError(f"{flag} {f}: its folder does not exist")
         bin_dir = find_bin(args.bin, here)
         try:
             tests = testdir.read_tests(args.tests)
@@ -424,12 +429,16 @@ def judge_all(args, bin_dir, tests, solutions, work):
                      f"{args.memory_limit or stated.memory_mib:g} MiB of peak memory (summed over a run's processes)"
                      f"{' (also as address-space limit)' if args.address_space else ''}.")
     sys.stdout.write(report.render(runs, results, expectations, notes, width=text_table.terminal_width(sys.stdout)))
-    if args.report:
-        try:
-            with open(args.report, "w") as f:
-                f.write(report.render(runs, results, expectations, notes, markdown=True))
-        except OSError as e:
-            raise JudgeError(f"cannot write {args.report}: {e.strerror}") from e
+    bounds = {s.label: (args.time_limit or limits.BY_TASK[s.task].time_s,
+                        args.memory_limit or limits.BY_TASK[s.task].memory_mib) for s in solutions}
+    for path, text in ((args.report, lambda: report.render(runs, results, expectations, notes, markdown=True)),
+                       (args.html, lambda: html_report.render(runs, results, expectations, notes, bounds))):
+        if path:
+            try:
+                with open(path, "w") as f:
+                    f.write(text())
+            except OSError as e:
+                raise JudgeError(f"cannot write {path}: {e.strerror}") from e
     if unmet:
         print(f"judge: {unmet} solution(s) did not get the expected verdict", file=sys.stderr)
     return 1 if unmet else 0

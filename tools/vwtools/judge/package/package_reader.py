@@ -36,7 +36,7 @@ import tempfile
 
 from ... import problem_yaml
 from . import dir_program, expected, interactive, problem_kind, programs
-from ..run import report, text_table
+from ..run import html_report, report, text_table
 from .default_compare import same_tokens
 from ..run.judging import JudgeError, Outcome, RunLimits, judge_one
 from .testdir import TestSetError, tests_in
@@ -181,8 +181,10 @@ def compile_submission(src, work, bin_dir, mib=DEFAULT_MEMORY_MIB):
 
 
 def unbuilt_outcomes(test_list, failure):
-    """The outcome on every test of a submission that did not compile."""
-    first = next(iter(failure.lines), "")
+    """The outcome on every test of a submission that did not compile: its
+    first error line the reason (else the compiler's first message)."""
+    first = next((line.strip() for line in failure.lines if "error" in line.lower()),
+                 (failure.lines[1:] or failure.lines or [""])[0].strip())
     return {t.name: Outcome("CE", 0.0, 0.0, first) for t in test_list}
 
 
@@ -402,20 +404,21 @@ def check(pkg, bin_dir, log=print, jobs=4, given=(), only_given=False):
                  f"slowest accepted test, {worst:.2f} s, rounded up; the others run to {margin:g} s), memory "
                  f"limit {r.memory_mib} MiB as address space (but for Java), stack as large; a verdict is that "
                  "of the first failing test (sample, then secret, by name).")
-    return problems, (runs, shown, expectations, notes)
+    bounds = {label: (limit, r.memory_mib) for label, _ in runs}
+    return problems, (runs, shown, expectations, notes, bounds)
 
 
 def is_package(path):
     return os.path.isfile(os.path.join(path, "problem.yaml"))
 
 
-def check_packages(paths, bin_dir, jobs=4, report_path=None, given=(), only_given=False):
+def check_packages(paths, bin_dir, jobs=4, report_path=None, given=(), only_given=False, html_path=None):
     """check() of each package: its table of tests by submissions and its
     problems on standard output (and the tables as Markdown in report_path),
     the progress on standard error.  Exit status: 0 every package passes,
     1 some submission or input fails, 3 a package could not be built or
     judged or the report not written."""
-    status, markdown = 0, []
+    status, markdown, pages = 0, [], []
     for pkg in paths:
         try:
             problems, rep = check(pkg, bin_dir, log=lambda s: print(s, file=sys.stderr, flush=True), jobs=jobs,
@@ -425,18 +428,21 @@ def check_packages(paths, bin_dir, jobs=4, report_path=None, given=(), only_give
             status = 3
             continue
         if rep:
-            sys.stdout.write(report.render(*rep, width=text_table.terminal_width(sys.stdout)))
-            markdown.append(report.render(*rep, markdown=True))
+            sys.stdout.write(report.render(*rep[:4], width=text_table.terminal_width(sys.stdout)))
+            markdown.append(report.render(*rep[:4], markdown=True))
+            pages.append(html_report.render(*rep, title=f"judge {os.path.basename(os.path.normpath(pkg))}"))
         for p in problems:
             print(f"{pkg}: {p}")
         print(f"{pkg}: {'ok' if not problems else f'{len(problems)} problems'}")
         if problems:
             status = max(status, 1)
-    if report_path:
+    for path, text in ((report_path, "\n".join(markdown)), (html_path, "\n".join(pages))):
+        if not path:
+            continue
         try:
-            with open(report_path, "w") as f:
-                f.write("\n".join(markdown))
+            with open(path, "w") as f:
+                f.write(text)
         except OSError as e:
-            print(f"judge: error: cannot write {report_path}: {e.strerror}", file=sys.stderr)
+            print(f"judge: error: cannot write {path}: {e.strerror}", file=sys.stderr)
             status = 3
     return status
