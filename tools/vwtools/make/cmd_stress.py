@@ -325,6 +325,8 @@ def set_stack():
     want = STACK_MIB * 1024 * 1024
     if hard != resource.RLIM_INFINITY and hard < want:
         want = hard
+        print(f"{PROG}: warning: the stack stays at {hard // (1024 * 1024)} MiB, the hard limit, below judge's "
+              f"{STACK_MIB} MiB", file=sys.stderr)
     resource.setrlimit(resource.RLIMIT_STACK, (want, hard))
     return want
 
