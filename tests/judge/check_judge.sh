@@ -99,6 +99,6 @@ grep -q "submissions: missing" "$tmp/out" || fail "missing submissions/ not name
 cp "$s/accepted/echo_sample.cpp" "$tmp/1.cpp"
 expect_status 0 "a solution named 1.cpp" --task query "$dir/set" "$tmp/1.cpp=AC"
 "$bin/judge" --help >"$tmp/out" || fail "--help: exit $?"
-grep -q "^Example:" "$tmp/out" || fail "--help has no example"
+grep -q "^Example" "$tmp/out" || fail "--help has no example"
 [ $failed -eq 0 ] && echo "judge gives every verdict as expected"
 exit $failed

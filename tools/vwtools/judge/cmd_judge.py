@@ -24,8 +24,12 @@ EPILOG = f"""\
 SOLUTION is a program built in --bin (by name, e.g. treap_walk), the path of
 any executable, or a C++ source (.cpp), compiled first with
   g++ {' '.join(CXX_FLAGS)}
-(the compiler from --cxx).  SOLUTION=VERDICT marks it as expected to get
-VERDICT; a solution in a folder accepted/, wrong_answer/,
+(the compiler from --cxx); a source that does not compile gets the verdict
+CE, its compiler's first lines in the report, and the others are judged.
+SOLUTION=VERDICT marks it as expected to get VERDICT, in any judging
+system's name for it, in any case: AC (OK, CORRECT, ACCEPTED), WA
+(WRONG-ANSWER), TLE (TIMELIMIT), RTE (RUN-ERROR), MLE, CE; another name is a
+usage error.  A solution in a folder accepted/, wrong_answer/,
 time_limit_exceeded/, memory_limit_exceeded/ or run_time_error/ is expected
 to get that one.
 
@@ -40,7 +44,16 @@ MLE some MLE and no RTE; RTE some RTE.
 A solution runs on the tests of its task: query tests (NN.in) for the query
 programs, split tests (split/NN.in) for shuffle_split; the task follows from
 the name (shuffle_split* is split; treap_walk*, sets_walk*, block_sweep* are
-query), else from --task, else from the test set if it holds one task only.
+query), else from --task: a name that tells neither is a usage error
+without --task, as in stress.
+
+The report: a table of tests by solutions, a summary per solution, and each
+failed solution's first reason (its first failing test and why: check's
+message, the signal, the compiler's first error), laid out within the
+terminal's width (100 columns where standard output is no terminal);
+--report writes the same as Markdown, --html as one self-contained HTML page
+(each cell its verdict in colour with time and memory against the limits,
+its reason on hover; nothing loaded from elsewhere).
 
 The box: each test runs through run-limited in new mount, PID, network,
 IPC and UTS namespaces, and a user namespace where the machine gives one,
@@ -112,37 +125,61 @@ nobody else (so not /tmp itself: a folder below it); each solution's and
 each run's folder there is 0700, and a boxed run sees none of it.
 
 TESTS may also be a problem package (a directory with problem.yaml, as
-make-tests --package writes): judge then reads it as the format's reference
-verifier (problemtools' verifyproblem) does, using nothing but the package.
-It builds the input and output validators through their build and run
-scripts, validates every input (exit 42), and judges every submission of
-submissions/: the memory limit of problem.yaml (1024 MiB if none) as
-address space, the stack as large; the accepted ones first (up to
+make-tests --package writes or any setter brings): judge then reads it as
+the format's reference verifier (problemtools' verifyproblem) does, using
+nothing but the package, every program in the box.  problem.yaml as the
+format defaults it (no problem_format_version: legacy; 2023-07-draft's
+type, output_validator/ and time_multipliers read too); a scoring,
+multi-pass or submit-answer problem is refused at once with the reason.
+Validators and submissions are programs: a folder with build and run
+scripts (validators only) is built and run by them; a single file, or a
+folder without them, by its language, told by the file endings (the
+language with the most files, then its priority; a .py file is Python 2
+when its first line names python2): C, C++, Java, Python, JavaScript,
+Pascal and the others of the format whose compiler or interpreter is
+installed in the system folders (which alone the box shows).  A submission
+whose language is missing is a line saying so and is not judged; one that
+does not compile is CE.  judge builds the input and output validators,
+validates every input (exit 42), and judges every submission of the
+verdict folders (accepted/, wrong_answer/, time_limit_exceeded/,
+run_time_error/; other folders are named, not judged, as the verifier
+ignores them): the memory limit of problem.yaml (1024 MiB if none) as
+address space (not for Java and Node.js, whose runtimes reserve more), the
+stack as large; the accepted ones first (up to
 {package_reader.ACCEPTED_CAP:g} s a test), whose slowest test times time_multiplier (5 if none),
 rounded up to whole seconds, gives the time limit; the others run up to
 time_safety_margin (2 if none) times that and are read at both.  Every
 submission must get the verdict of its folder at the limit, at the margin
 and over all tests.  Outputs are judged by the package's output validator
-or the format's default comparison.  A package may come from anyone: its
-build scripts and validators run in the box as solutions do (unprivileged,
-seeing the system folders and a scratch copy of their own folder and of the
-test's files, every process they leave ended with them); a build script may
-take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test, each with {dir_program.ADDRESS_SPACE_MIB} MiB of address
-space per process, {dir_program.FILE_MIB} MiB per file, {dir_program.PROCESSES} processes.  A build that leaves
-anything but files and folders (a symbolic link, say) is a judge error.
-problem.yaml is read without YAML anchors or aliases and up to
-{problem_yaml.MAX_BYTES // 1024} KiB; a file with either, or larger, is a judge error.  The table and --report as for
-a folder; no SOLUTION, -t, -m, --address-space, --task, --keep, --processes,
---stack or --compile-timeout then.
+or the format's default comparison.  An interactive problem (validation:
+custom interactive) runs the output validator and the submission each in
+a box of its own, connected through pipes, the submission's time counted;
+a validator that rejects before the submission ends gives WA, else the
+submission's own end (TLE, MLE, RTE), else the validator's verdict.
+SOLUTION... given with a package are judged as its other submissions are
+(at the margin, read at the limit), expected to get their =VERDICT or
+their folder's; --only-given judges them alone (the accepted submissions
+still run, unshown, for the time limit).  A package may come from anyone:
+its build scripts and validators run in the box as solutions do
+(unprivileged, seeing the system folders and a scratch copy of their own
+folder and of the test's files, every process they leave ended with them);
+a build script may take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test, each with {dir_program.ADDRESS_SPACE_MIB} MiB of address
+space per process, {dir_program.FILE_MIB} MiB per file, {dir_program.PROCESSES} processes; a submission compiles in
+{COMPILE_TIMEOUT_S} s.  A build that leaves anything but files and folders (a symbolic
+link, say) is a judge error.  problem.yaml is read without YAML anchors or
+aliases and up to {problem_yaml.MAX_BYTES // 1024} KiB; a file with either, or larger, is a judge
+error.  No -t, -m, --address-space, --task, --keep, --processes, --stack
+or --compile-timeout then.
 
 Exit status: 0 every expectation met (or none given), 1 some expectation not
-met, 2 usage error, 3 judge error (a missing file, a failed compilation, a
-test that could not be run, check failing, a package that cannot be read),
-never a verdict; 130 or 143 stopped by SIGINT or SIGTERM.
+met, 2 usage error, 3 judge error (a missing file, a test that could not be
+run, check or a validator failing, a package that cannot be read), never a
+verdict; 130 or 143 stopped by SIGINT or SIGTERM.
 
-Example:
+Examples:
   judge -j 4 --report verdicts.md tests treap_walk=AC sets_walk \\
       wrong_answer/my_walk.cpp
+  judge -j 4 --html report.html mypackage my_solution.py=OK
 """
 
 
