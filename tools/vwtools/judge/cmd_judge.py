@@ -9,10 +9,10 @@ import shutil
 import sys
 import tempfile
 
-from .. import cli, proc, problem_yaml
+from .. import cli, proc, problem_yaml, problems
 from ..make.solutions import task_of_label
-from .package import dir_program, expected, package_reader, testdir
-from .run import bounded, box_run, html_report, keep, limits, report, stopping, text_table
+from .package import dir_program, expected, package_files, package_reader, testdir
+from .run import bounded, box_run, html_report, keep, report, stopping, text_table
 from .run.compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES,
                           COMPILE_SCRATCH_MIB, COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError,
                           compile_cpp)
@@ -99,8 +99,8 @@ address-space limit of the memory limit plus a stack per thread.
 standard error) of {OUTPUT_LIMIT_MIB} MiB or more is RTE "output limit", whatever
 the solution does about SIGXFSZ; a signal the solution raises itself
 (SIGXCPU, SIGXFSZ...) before any limit is RTE with the signal named.
-Defaults: the limits stated for each task, query {limits.QUERY.time_s:g} s and {limits.QUERY.memory_mib} MiB, split
-{limits.SPLIT.time_s:g} s and {limits.SPLIT.memory_mib} MiB.
+Defaults: the limits stated for each task, query {problems.limits('query').time_s:g} s and {problems.limits('query').memory_mib} MiB, split
+{problems.limits('split').time_s:g} s and {problems.limits('split').memory_mib} MiB.
 
 Compiling: a source is compiled in the same box, unprivileged, seeing the
 system folders (the compiler, its headers and libraries) and a private
@@ -119,10 +119,13 @@ sees what that user may read.
 
 What a solution, the compiler or a package's script writes to standard
 error is shown (on the terminal and in the report) with every control
-character but newline and tab as \\xNN, so that it cannot pass for one of
-judge's own lines.  --keep DIR must be the caller's own folder, writable by
-nobody else (so not /tmp itself: a folder below it); each solution's and
-each run's folder there is 0700, and a boxed run sees none of it.
+character but newline and tab as \\xNN, and NEL, the Unicode line and
+paragraph separators and the format characters (the bidirectional marks) as
+\\xNN or \\uNNNN, so that it cannot pass for one of judge's own lines, not
+even to a reader that splits lines as Unicode does.  --keep DIR must be the
+caller's own folder, writable by nobody else (so not /tmp itself: a folder
+below it); each solution's and each run's folder there is 0700, and a boxed
+run sees none of it.
 
 TESTS may also be a problem package (a directory with problem.yaml, as
 make-tests --package writes or any setter brings): judge then reads it as
@@ -166,10 +169,20 @@ folder and of the test's files, every process they leave ended with them);
 a build script may take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test, each with {dir_program.ADDRESS_SPACE_MIB} MiB of address
 space per process, {dir_program.FILE_MIB} MiB per file, {dir_program.PROCESSES} processes; a submission compiles in
 {COMPILE_TIMEOUT_S} s.  A build that leaves anything but files and folders (a symbolic
-link, say) is a judge error.  problem.yaml is read without YAML anchors or
-aliases and up to {problem_yaml.MAX_BYTES // 1024} KiB; a file with either, or larger, is a judge
-error.  No -t, -m, --address-space, --task, --keep, --processes, --stack
-or --compile-timeout then.
+link, say) is a judge error.
+Before anything of it is read, built or run, the package is walked without
+following a link: it must hold regular files and folders only, each named
+by the format's rule (letters, digits, '.', '_', '-', 2 to 255, a letter or
+digit at each end; .timelimit at the root besides), each file at most
+{package_files.MAX_FILE_BYTES >> 20} MiB, at most {package_files.MAX_ENTRIES} entries; a symbolic link, FIFO, device or socket,
+or a name outside the rule, is a judge error naming it, and every name judge
+prints is escaped (newlines too).  problem.yaml is read only as a regular
+file in UTF-8, without YAML anchors or aliases, up to {problem_yaml.MAX_BYTES // 1024} KiB, nested at most
+{problem_yaml.MAX_DEPTH} deep, no number longer than {problem_yaml.MAX_NUMBER_CHARS} characters, its limits finite numbers
+above 0 and below {package_reader.MAX_LIMIT:g}, validation and validator_flags strings; any
+other file is a judge error.  The table, --report and --html as for a
+folder; no -t, -m, --address-space, --task, --keep, --processes, --stack or
+--compile-timeout then.
 
 Exit status: 0 every expectation met (or none given), 1 some expectation not
 met, 2 usage error, 3 judge error (a missing file, a test that could not be
@@ -427,7 +440,7 @@ def judge_all(args, bin_dir, tests, solutions, work):
                 f.result()
     jobs = []
     for s in solutions:
-        stated = limits.BY_TASK[s.task]
+        stated = problems.limits(s.task)
         lim = RunLimits(args.time_limit or stated.time_s, args.memory_limit or stated.memory_mib, args.address_space,
                         args.stack or 0, args.processes, trust_unboxed=args.trust_unboxed)
         runs = keep.fresh(args.keep, s.label) if args.keep else os.path.join(work, "runs", s.label)
@@ -461,13 +474,13 @@ def judge_all(args, bin_dir, tests, solutions, work):
             expectations[label] = (s.expected, why)
     notes = [f"{s.label}: does not compile:\n  " + "\n  ".join(s.compile_error) for s in solutions if s.compile_error]
     for task in sorted({s.task for s in solutions}):
-        stated = limits.BY_TASK[task]
+        stated = problems.limits(task)
         notes.append(f"{task} task: time limit {args.time_limit or stated.time_s:g} s of processor time, memory limit "
                      f"{args.memory_limit or stated.memory_mib:g} MiB of peak memory (summed over a run's processes)"
                      f"{' (also as address-space limit)' if args.address_space else ''}.")
     sys.stdout.write(report.render(runs, results, expectations, notes, width=text_table.terminal_width(sys.stdout)))
-    bounds = {s.label: (args.time_limit or limits.BY_TASK[s.task].time_s,
-                        args.memory_limit or limits.BY_TASK[s.task].memory_mib) for s in solutions}
+    bounds = {s.label: (args.time_limit or problems.limits(s.task).time_s,
+                        args.memory_limit or problems.limits(s.task).memory_mib) for s in solutions}
     for path, text in ((args.report, lambda: report.render(runs, results, expectations, notes, markdown=True)),
                        (args.html, lambda: html_report.render(runs, results, expectations, notes, bounds))):
         if path:

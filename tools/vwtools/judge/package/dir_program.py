@@ -22,6 +22,7 @@ import shutil
 import tarfile
 import tempfile
 
+from . import package_files
 from ..run import bounded, box_run, shown_text
 from ..run.judging import JudgeError
 
@@ -120,15 +121,19 @@ class BuildFailed(Exception):
 
 
 def built_folder(bin_dir, src, work, hidden=(), shown=(), name=None, seconds=None):
-    """Copies the directory program src below work, runs its build script
-    (if any) in the box, for seconds (BUILD_TIMEOUT_S if None), and returns
-    the built folder.  A build that fails raises BuildFailed with its
+    """Copies the directory program src below work (its regular files and
+    folders alone: package_files), runs its build script (if any) in the
+    box, for seconds (BUILD_TIMEOUT_S if None), and returns the built
+    folder.  A build that fails raises BuildFailed with its
     messages (standard error, 64 KiB at most)."""
     seconds = seconds or BUILD_TIMEOUT_S
     name = name or os.path.basename(os.path.normpath(src))
     dst = tempfile.mkdtemp(prefix=name + "-", dir=work)
     if not os.path.exists(os.path.join(src, "build")):
-        shutil.copytree(src, dst, dirs_exist_ok=True)
+        try:
+            package_files.copy_tree(src, dst)
+        except OSError as e:
+            raise JudgeError(f"{shown_text.name(src)}: cannot be copied: {e.strerror or e}") from None
         return dst
     what = f"{src}/build"
     r = _run(bin_dir, work, ["build"], src, (), None, seconds, hidden, what, shown, lenient=True)

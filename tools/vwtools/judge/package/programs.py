@@ -23,7 +23,7 @@ from dataclasses import dataclass
 from ..run import shown_text
 from ..run.compile import COMPILE_TIMEOUT_S, CompileError, compile_cpp
 from ..run.judging import JudgeError
-from . import dir_program, languages
+from . import dir_program, languages, package_files
 
 # Languages whose runtime reserves more address space than it uses (the
 # format's verifier leaves their memory limit off the address space), or
@@ -67,10 +67,13 @@ def _stage(src, work, lang, files, with_run):
     """A copy of the program in a folder of its own below work, with build
     (and, with_run, run) scripts written from its language."""
     stage = tempfile.mkdtemp(prefix="prog-", dir=work)
-    if os.path.isdir(src):
-        shutil.copytree(src, stage, symlinks=True, dirs_exist_ok=True)
-    else:
-        shutil.copy(src, stage)
+    try:
+        if os.path.isdir(src):
+            package_files.copy_tree(src, stage)
+        else:
+            shutil.copy(src, stage)
+    except OSError as e:
+        raise JudgeError(f"{shown_text.name(src)}: cannot be copied: {e.strerror or e}") from None
     build, run = languages.commands(lang, files)
     scripts = {"build": build} if build else {}
     if with_run:
