@@ -72,6 +72,7 @@ def on_terminal(command, columns=160):
 
 def rows(tmp):
     tiny, guess = make(os.path.join(tmp, "tiny"), TINY), make(os.path.join(tmp, "guess"), GUESS)
+    scoring = make(os.path.join(tmp, "scoring"), {**TINY, "problem.yaml": "name: Tiny\ntype: scoring\n"})
     make(tmp, {"mine.cpp": TINY["submissions/accepted/add.cpp"], "mysplit.cpp": "int main(){}\n",
                "broken.cpp": "int main() { return undefined_name; }\n",
                "treap_walk-deep.cpp": DEEP % tool("treap_walk"), "bad.in": "3 1 0\n2 9 1\n", "answers": "1 2 3\n"})
@@ -88,6 +89,8 @@ def rows(tmp):
         ("validators as single files (.py, .cpp), a Python submission", [tool("judge"), tiny], 0,
          [r"submissions/accepted/add\.py: AC", r"submissions/wrong_answer/sub\.py: WA", r"tiny: ok"], []),
         ("an interactive problem", [tool("judge"), guess], 0, [r"accepted/up\.py: AC", r"guess: ok"], []),
+        ("a scoring problem, refused at once", [tool("judge"), scoring], 3, [r"a scoring problem: .*pass-fail"],
+         [r"inputs validated"]),
         ("check-package: no problem_format_version (legacy) and no uuid", [tool("check-package"), tiny], 0, [],
          [r"not legacy", r"uuid"]),
         ("judge PKG my.cpp", [tool("judge"), "--only-given", tiny, os.path.join(tmp, "mine.cpp=AC")], 0,

@@ -26,8 +26,8 @@ from . import dir_program
 
 def runner(validators, flags, work, bin_dir, hidden):
     """A function (command, test, limits, folder) -> Outcome for
-    package_reader.judge_cases: the first validator of validators runs
-    interactively with the submission."""
+    package_reader.judge_cases: the package's one output validator runs
+    interactively with the submission (more than one is a JudgeError)."""
     if len(validators) != 1:
         raise JudgeError(f"an interactive problem wants one output validator, not {len(validators)}")
     validator = validators[0]

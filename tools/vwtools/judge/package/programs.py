@@ -118,7 +118,9 @@ def build_submission(bin_dir, src, work, exe, memory_mib, hidden):
         raise CompileFailed([e.kind] + shown_text.head(e.messages, 20)) from None
     main = languages.main_file(files)
     if lang.kind == "binary":
-        shutil.copy(os.path.join(built, "prog"), exe) if os.path.isfile(os.path.join(built, "prog")) else _no_prog()
+        if not os.path.isfile(os.path.join(built, "prog")):
+            _no_prog()
+        shutil.copy(os.path.join(built, "prog"), exe)
     elif lang.kind == "python":
         _zipapp(built, main, exe, languages.tool_path(lang))
     elif lang.kind == "java":
