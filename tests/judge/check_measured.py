@@ -22,6 +22,7 @@ TINY = {
     "problem_statement/problem.en.tex": "\\problemname{Tiny}\nAdd two numbers.\n",
     "data/sample/01.in": "1 2\n", "data/sample/01.ans": "3\n",
     "data/secret/01.in": "20 22\n", "data/secret/01.ans": "42\n",
+    "data/secret/group/02.in": "1 1\n", "data/secret/group/02.ans": "2\n",
     "input_validators/validate.py": "import sys\na, b = map(int, sys.stdin.read().split())\nsys.exit(42)\n",
     "output_validators/same.cpp": "#include <cstdio>\n#include <string>\nint main(int, char** argv) { long want, got;\n"
                                   "  FILE* a = std::fopen(argv[2], \"r\"); std::fscanf(a, \"%ld\", &want);\n"
@@ -87,7 +88,8 @@ def rows(tmp):
     # (what was measured, command, exit status, regexes the output holds, regexes it must not hold)
     return [
         ("validators as single files (.py, .cpp), a Python submission", [tool("judge"), tiny], 0,
-         [r"submissions/accepted/add\.py: AC", r"submissions/wrong_answer/sub\.py: WA", r"tiny: ok"], []),
+         [r"submissions/accepted/add\.py: AC", r"submissions/wrong_answer/sub\.py: WA", r"tiny: ok",
+          r"(?m)^secret/group/02 +AC"], []),
         ("an interactive problem", [tool("judge"), guess], 0, [r"accepted/up\.py: AC", r"guess: ok"], []),
         ("a scoring problem, refused at once", [tool("judge"), scoring], 3, [r"a scoring problem: .*pass-fail"],
          [r"inputs validated"]),

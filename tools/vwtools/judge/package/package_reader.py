@@ -121,13 +121,14 @@ def reading(pkg, m):
 
 
 def tests(pkg):
-    """Every test, samples first, in name order, named group/name."""
+    """Every test, samples first, in name order (a test group's folder in
+    its place), named group/name."""
     out = []
     for group in ("sample", "secret"):
         d = os.path.join(pkg, "data", group)
         if os.path.isdir(d):
             try:
-                out += tests_in(d, group + "/", "package")
+                out += tests_in(d, group + "/", "package", nested=True)
             except TestSetError as e:
                 raise JudgeError(str(e)) from None
     return out
