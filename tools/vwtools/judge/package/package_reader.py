@@ -38,7 +38,7 @@ import sys
 import tempfile
 
 from ... import problem_yaml
-from . import dir_program, expected, interactive, package_files, problem_kind, programs
+from . import default_flags, dir_program, expected, interactive, package_files, problem_kind, programs
 from ..run import html_report, report, text_table
 from ..run.shown_text import escaped, name as shown_name
 from .default_compare import same_tokens
@@ -210,7 +210,20 @@ def make_checker(pkg, work, bin_dir):
     default comparison."""
     m = meta(pkg)
     if not problem_kind.custom(m, pkg):
-        return lambda test, out, feedback: same_tokens(out, test.answer)
+        flags = problem_kind.flags(m)
+        if not flags:
+            return lambda test, out, feedback: same_tokens(out, test.answer)
+        try:
+            default_flags.parse(flags)
+        except default_flags.FlagError as e:
+            raise JudgeError(f"{pkg}/problem.yaml: {e}") from None
+
+        def compare(test, out, feedback):
+            ok, message = default_flags.compare(out, test.answer, flags)
+            with open(os.path.join(feedback, "judgemessage.txt"), "w") as f:
+                f.write(message)
+            return ok
+        return compare
     progs = output_validators(pkg, work, bin_dir)
     hidden = _hidden(pkg, work, bin_dir)
     flags = problem_kind.flags(m)
