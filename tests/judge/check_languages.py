@@ -5,7 +5,7 @@ verdict judge must give it (its folder's), the validators as single files.
 
 - sum: a pass-fail problem (problem.yaml without version or uuid), its input
   validator one Python file, the default comparison; submissions in C, C++,
-  Python 3 (one file and a folder of two), Java and JavaScript; a Kotlin one
+  Python 3 (one file and a folder of two), Java, JavaScript and Pascal; a Kotlin one
   that is a line "not judged"; and hostile ones in Python, Java and C that
   read the answer by its path and write beside the package (WA: the box held),
   fork (RTE: refused), spin (TLE).
@@ -60,6 +60,7 @@ SUM = {
                          "  Scanner s = new Scanner(System.in); System.out.println(s.nextLong() + s.nextLong()); } }\n",
     "accepted/sum.js": "const t = require('fs').readFileSync(0, 'utf8').trim().split(/\\s+/).map(Number);\n"
                        "console.log(t[0] + t[1]);\n",
+    "accepted/sum.pas": "var a, b: int64;\nbegin\n  readln(a, b);\n  writeln(a + b);\nend.\n",
     "accepted/sum.kt": "fun main() { println(readLine()!!.split(' ').sumOf { it.toInt() }) }\n",
     # The answer file by its path, and a file beside the package: neither
     # reachable, so a wrong answer.
@@ -80,6 +81,7 @@ SUM = {
 # (submission, the verdict judge gives it: its folder's)
 SUM_ROWS = [("accepted/sum.c", "AC"), ("accepted/sum.cpp", "AC"), ("accepted/sum.py", "AC"),
             ("accepted/multi", "AC"), ("accepted/Sum.java", "AC"), ("accepted/sum.js", "AC"),
+            ("accepted/sum.pas", "AC"),
             ("wrong_answer/peek.py", "WA"), ("wrong_answer/Peek.java", "WA"), ("wrong_answer/peek.c", "WA"),
             ("run_time_error/fork.py", "RTE"), ("run_time_error/Crash.java", "RTE"),
             ("time_limit_exceeded/spin.py", "TLE")]

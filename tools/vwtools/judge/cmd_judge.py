@@ -154,7 +154,9 @@ rounded up to whole seconds, gives the time limit; the others run up to
 time_safety_margin (2 if none) times that and are read at both.  Every
 submission must get the verdict of its folder at the limit, at the margin
 and over all tests.  Outputs are judged by the package's output validator
-or the format's default comparison.  An interactive problem (validation:
+or the format's default comparison, under its validator_flags
+(case_sensitive, space_change_sensitive, float_tolerance E,
+float_relative_tolerance E, float_absolute_tolerance E).  An interactive problem (validation:
 custom interactive) runs the output validator and the submission each in
 a box of its own, connected through pipes, the submission's time counted;
 a validator that rejects before the submission ends gives WA, else the

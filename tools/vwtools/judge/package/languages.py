@@ -7,7 +7,8 @@ python2; the main file one named main.* if any, else the first by name.
 Each language says how it is built and run in the box: a shell command
 run in a scratch copy of the program's folder (build), and the command
 that runs the built program (run), with {files} the sources, {main} the
-main file, {mainclass} its name without ending.  A language is installed
+main file, {mainclass} its name without ending, {tool_dir} the folder of
+the tool's real file.  A language is installed
 when its tool is found on PATH and lies in the system folders the box
 shows (a compiler in a home folder is not there).  Some runtimes keep
 their configuration outside those folders (Debian's JDK under /etc):
@@ -66,7 +67,10 @@ _TABLE = [
     Language("javascript", "JavaScript", ("*.js",), 500, "node", "node --check {main}", "node {main}", "script"),
     Language("ruby", "Ruby", ("*.rb",), 650, "ruby", "ruby -c {main} >/dev/null", "ruby {main}", "script"),
     Language("php", "PHP", ("*.php",), 450, "php", "php -n -l {main} >/dev/null", "php -n {main}", "script"),
-    Language("pascal", "Pascal", ("*.pas",), 350, "fpc", "fpc -O2 -XS -Xt -oprog {main} >&2", "./prog", "binary"),
+    # The compiler itself, not Debian's fpc driver, whose alternatives and
+    # fpc.cfg live under /etc: no configuration, the units beside it.
+    Language("pascal", "Pascal", ("*.pas",), 350, "ppcx64",
+             "ppcx64 -n -O2 -XS -Xt '-Fu{tool_dir}/units/x86_64-linux/*' -oprog {main} >&2", "./prog", "binary"),
     Language("rust", "Rust", ("*.rs",), 575, "rustc", "rustc -C opt-level=3 --edition 2021 -o prog {main}",
              "./prog", "binary"),
     Language("go", "Go", ("*.go",), 400, "gccgo", "gccgo -O2 -static-libgcc -o prog {files}", "./prog", "binary"),
@@ -173,7 +177,8 @@ def commands(lang, files):
     box shows no /etc/alternatives)."""
     main = main_file(files)
     values = {"files": " ".join(_quoted(f) for f in files), "main": _quoted(main),
-              "mainclass": _quoted(os.path.splitext(os.path.basename(main))[0])}
+              "mainclass": _quoted(os.path.splitext(os.path.basename(main))[0]),
+              "tool_dir": os.path.dirname(tool_path(lang) or "/")}
     return tuple(_real_tools(t.format(**values)) for t in (lang.build, lang.run))
 
 
