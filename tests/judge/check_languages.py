@@ -5,13 +5,13 @@ verdict judge must give it (its folder's), the validators as single files.
 
 - sum: a pass-fail problem (problem.yaml without version or uuid), its input
   validator one Python file, the default comparison; submissions in C, C++,
-  Python 3 (one file and a folder of two), Java, JavaScript and Pascal; a Kotlin one
-  that is a line "not judged"; and hostile ones in Python, Java and C that
-  read the answer by its path and write beside the package (WA: the box held),
-  fork (RTE: refused), spin (TLE).
-- guess: an interactive problem (validation: custom interactive), its output
-  validator one C++ file, talking through pipes to submissions in C++,
-  Python and Java; one that never answers (TLE), one that crashes after the
+  Python 3 (one file and a folder of two), Java, JavaScript and Pascal; a
+  Kotlin one that is a line "not judged"; hostile ones in Python, Java, C
+  and JavaScript that read the answer by its path and write beside the
+  package (WA: the box held), fork (RTE: refused), spin (TLE).
+- guess: an interactive problem (validation: custom interactive), its input
+  validators one Python and one Java file, its output validator one C++
+  file, talking through pipes to submissions in C++, Python and Java; one that never answers (TLE), one that crashes after the
   right guess (RTE), one that guesses wrong (WA).
 Every validator also tries to write beside the package: after the runs no
 file may be there.  A source that does not compile, given with
@@ -73,6 +73,9 @@ SUM = {
     "wrong_answer/peek.c": '#include <stdio.h>\nint main(void){ FILE* f = fopen("{ans}", "r"); int c;\n'
                            '  if (!f) { puts("-1"); } else while ((c = fgetc(f)) != EOF) putchar(c);\n'
                            '  ' + C_ESCAPE + ' return 0; }\n',
+    "wrong_answer/peek.js": "const fs = require('fs');\nlet t = '-1';\ntry { t = fs.readFileSync({ans_q}, 'utf8'); }"
+                            " catch (e) {}\nconsole.log(t.trim());\n"
+                            "try { fs.writeFileSync({out_q}, 'out'); } catch (e) {}\n",
     "run_time_error/fork.py": "import os\nos.fork()\nprint(sum(map(int, input().split())))\n",
     "run_time_error/Crash.java": "public class Crash { public static void main(String[] x) {\n"
                                  "  throw new RuntimeException(\"no\"); } }\n",
@@ -83,6 +86,7 @@ SUM_ROWS = [("accepted/sum.c", "AC"), ("accepted/sum.cpp", "AC"), ("accepted/sum
             ("accepted/multi", "AC"), ("accepted/Sum.java", "AC"), ("accepted/sum.js", "AC"),
             ("accepted/sum.pas", "AC"),
             ("wrong_answer/peek.py", "WA"), ("wrong_answer/Peek.java", "WA"), ("wrong_answer/peek.c", "WA"),
+            ("wrong_answer/peek.js", "WA"),
             ("run_time_error/fork.py", "RTE"), ("run_time_error/Crash.java", "RTE"),
             ("time_limit_exceeded/spin.py", "TLE")]
 
@@ -151,6 +155,12 @@ def make_guess(root, outside):
         write(f"{pkg}/data/secret/{name}.ans", f"{value}\n")
     write(f"{pkg}/input_validators/check.py", "import sys\nv = int(sys.stdin.read())\nsys.exit(42 if 1 <= v <= 1000 "
                                               "else 43)\n")
+    # A Java validator too, built by javac in its box, writing beside the package.
+    out = os.path.join(outside, "java-validator")
+    write(f"{pkg}/input_validators/Range.java",
+          "import java.nio.file.*;\nimport java.util.*;\npublic class Range { public static void main(String[] x) {\n"
+          f"  try {{ Files.writeString(Path.of(\"{out}\"), \"out\"); }} catch (Exception e) {{}}\n"
+          "  int v = new Scanner(System.in).nextInt(); System.exit(1 <= v && v <= 1000 ? 42 : 43); } }\n")
     escape = C_ESCAPE.format(out=os.path.join(outside, "output-validator"))
     write(f"{pkg}/output_validators/guess.cpp", "#include <string>\n" + GUESS_VALIDATOR.replace("{escape}", escape))
     for rel, text in GUESS.items():

@@ -28,9 +28,11 @@ SYSTEM_FOLDERS = ("/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"
 # Where a tool is looked for: the system folders alone, whatever PATH says.
 SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"
 
-# Java under the box's bounds: a heap and reservations that fit its
-# address-space limit, one collector thread.
-JVM_SMALL = "-XX:+UseSerialGC -Xmx512m -XX:CompressedClassSpaceSize=64m -XX:ReservedCodeCacheSize=64m"
+# Java under the bounds of the box of a build or a validator: a heap and
+# reservations that fit its address space, and few threads (one collector,
+# one compiler, no signal dispatcher) within its 16 processes and threads.
+JVM_SMALL = ("-XX:+UseSerialGC -XX:TieredStopAtLevel=1 -XX:CICompilerCount=1 -XX:+ReduceSignalUsage -Xmx512m "
+             "-XX:CompressedClassSpaceSize=64m -XX:ReservedCodeCacheSize=64m")
 
 
 @dataclass(frozen=True)
@@ -59,7 +61,7 @@ _TABLE = [
              "g++ -O2 -std=gnu++20 -static -o prog {files}", "./prog", "binary"),
     Language("java", "Java", ("*.java",), 800, "javac",
              _jdk("javac") + " -encoding UTF-8 -d . {files} && " + _jdk("jar") + " cfe prog.jar {mainclass} *.class",
-             "java " + JVM_SMALL + " -Xss64m -cp prog.jar {mainclass}", "java"),
+             "java " + JVM_SMALL + " -Xss16m -cp prog.jar {mainclass}", "java"),
     Language("python2", "Python 2", ("*.py", "*.py2"), 860, "python2", "python2 -m py_compile {files}",
              "python2 {main}", "python", r"^#!.*python2\b"),
     Language("python3", "Python 3", ("*.py", "*.py3"), 850, "python3", "python3 -m py_compile {files}",
