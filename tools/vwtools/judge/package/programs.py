@@ -125,7 +125,8 @@ def build_submission(bin_dir, src, work, exe, memory_mib, hidden):
         _zipapp(built, main, exe, languages.tool_path(lang))
     elif lang.kind == "java":
         java = os.path.join(os.path.dirname(languages.tool_path(lang)), "java")
-        _behind(f"/usr/bin/env -S {java} -XX:+UseSerialGC -Xss64m -Xmx{memory_mib:g}m -jar",
+        _behind(f"/usr/bin/env -S {java} -XX:+UseSerialGC -XX:CICompilerCount=2 -XX:+ReduceSignalUsage -Xss64m "
+                f"-Xmx{memory_mib:g}m -jar",
                 os.path.join(built, "prog.jar"), exe)
     else:
         interpreter = languages.commands(lang, files)[1].rsplit(" ", 1)[0]
