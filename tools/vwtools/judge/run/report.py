@@ -29,7 +29,7 @@ def reasons(runs, results):
     return out
 
 
-def summary(tests, outcomes):
+def summary(tests: list, outcomes: dict) -> tuple[str, str, float, str, float]:
     """(verdict, slowest test, its time, largest-memory test, its MiB) of one
     solution; the verdict is that of its first test in order that fails."""
     verdict = next((outcomes[t.name].verdict for t in tests if outcomes[t.name].verdict != "AC"), "AC")
