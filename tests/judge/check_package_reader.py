@@ -26,6 +26,15 @@ def fail(what):
     print(f"FAIL: {what}")
 
 
+def written(tmp, out, ans):
+    """The paths of an output and an answer file holding out and ans."""
+    paths = os.path.join(tmp, "out"), os.path.join(tmp, "ans")
+    for path, data in zip(paths, (out, ans)):
+        with open(path, "wb") as f:
+            f.write(data)
+    return paths
+
+
 def compare_cases(tmp):
     default_compare.CHUNK = 4   # tokens and blanks cross chunk boundaries
     cases = [  # output, answer, same
@@ -40,10 +49,7 @@ def compare_cases(tmp):
         (b"x \x0b\x0c y", b"x y", True),
     ]
     for out, ans, same in cases:
-        for name, data in (("out", out), ("ans", ans)):
-            with open(os.path.join(tmp, name), "wb") as f:
-                f.write(data)
-        got = default_compare.same_tokens(os.path.join(tmp, "out"), os.path.join(tmp, "ans"))
+        got = default_compare.same_tokens(*written(tmp, out, ans))
         if got != same:
             fail(f"default comparison of {out!r} and {ans!r}: {got}, want {same}")
     default_compare.CHUNK = 1 << 16
@@ -68,10 +74,7 @@ def flag_cases(tmp):
         ("float_tolerance 1e-6", b"1", b"1 2", False),
     ]
     for flags, out, ans, accepted in cases:
-        for name, data in (("out", out), ("ans", ans)):
-            with open(os.path.join(tmp, name), "wb") as f:
-                f.write(data)
-        got, why = default_flags.compare(os.path.join(tmp, "out"), os.path.join(tmp, "ans"), flags.split())
+        got, why = default_flags.compare(*written(tmp, out, ans), flags.split())
         if got != accepted or (not got and "token" not in why):
             fail(f"{flags}: {out!r} against {ans!r}: {got} ({why}), want {accepted}")
     for bad in ("float_tolerance", "float_tolerance x", "strict"):
