@@ -11,7 +11,7 @@ import tempfile
 
 from .. import cli, proc, problem_yaml, problems
 from ..make.solutions import task_of_label
-from .package import dir_program, expected, package_files, package_reader, testdir
+from .package import dir_program, expected, package_files, package_reader, programs, testdir
 from .run import bounded, box_run, html_report, keep, report, stopping, text_table
 from .run.compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES,
                           COMPILE_SCRATCH_MIB, COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError,
@@ -453,7 +453,7 @@ def judge_all(args, bin_dir, tests, solutions, work):
     for s in solutions:
         if s.compile_error:
             results[s.label] = package_reader.unbuilt_outcomes([t for t in tests if t.task == s.task],
-                                                               package_reader.programs.CompileFailed(s.compile_error))
+                                                               programs.CompileFailed(s.compile_error))
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         running = {pool.submit(judge_one, bin_dir, s.command, t, lim, w): (s, t) for s, t, lim, w in jobs}
         try:
