@@ -14,9 +14,10 @@ One policy for every tool that runs solutions: judge (judge_one, and so a
 folder, a package, make-tests' packages and mutants) and stress.  Costs a
 lock per run; a rerun holds back every other run of the tool while it goes,
 and a run that the guard stops every time costs RERUNS + 1 times the wall
-limit.  Verified by tests/judge/check_judge.sh: a run stopped from outside
+limit.  Verified by tests/judge/check_alone.py (first runs inside the gate
+together, a rerun alone) and check_judge.sh (a run stopped from outside
 past the wall limit gets the verdict of its rerun, one that sleeps is
-stopped by the wall clock.
+stopped by the wall clock).
 """
 
 import threading
