@@ -24,7 +24,7 @@ def cell(o):
     return f"{o.shown_verdict()} {o.time_s:.2f}s{wall} {o.memory_mib:.0f}M{again}"
 
 
-def summary(tests, outcomes):
+def summary(tests: list, outcomes: dict) -> tuple[str, str, float, str, float]:
     """(verdict, slowest test, its time, largest-memory test, its MiB) of one
     solution; the verdict is that of its first test in order that fails."""
     verdict = next((outcomes[t.name].shown_verdict() for t in tests if outcomes[t.name].verdict != "AC"), "AC")
