@@ -100,6 +100,8 @@ function(bundle_target program summary dir)
     BYPRODUCTS ${out}
     COMMENT "Bundling ${program} into ${out}"
     COMMAND_EXPAND_LISTS VERBATIM)
+  # The headers the build writes (--made) exist before any bundle reads them.
+  add_dependencies(${arg_NAME} problem_params_header)
 endfunction()
 
 # A target with UPLOAD_SUMMARY is a program: its one file goes to bundles/.
