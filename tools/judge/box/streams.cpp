@@ -1,6 +1,7 @@
 #include "streams.h"
 
 #include "fd_io.h"
+#include "input_copy.h"
 
 #include <cerrno>
 #include <csignal>
@@ -27,7 +28,10 @@ bool make_pipe(int p[2]) {
 }  // namespace
 
 Streams::Streams(std::uint64_t output_limit_bytes) : limit_(output_limit_bytes ? output_limit_bytes : UINT64_MAX) {
-  ok_ = make_pipe(in_) && make_pipe(out_) && make_pipe(err_) && pipe2(stop_, O_CLOEXEC) == 0;
+  // A regular file as input is handed over as a sealed copy; anything
+  // else (a pipe, a terminal) is fed through a pipe.
+  in_[0] = sealed_copy(0);
+  ok_ = (in_[0] >= 0 || make_pipe(in_)) && make_pipe(out_) && make_pipe(err_) && pipe2(stop_, O_CLOEXEC) == 0;
 }
 
 Streams::~Streams() {
@@ -45,7 +49,8 @@ void Streams::start() {
   close_fd(in_[0]);
   close_fd(out_[1]);
   close_fd(err_[1]);
-  for (int fd : {in_[1], out_[0], err_[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
+  for (int fd : {in_[1], out_[0], err_[0]})
+    if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
   thread_ = std::thread([this] { copy(); });
 }
 
@@ -58,7 +63,7 @@ void Streams::finish() {
 void Streams::copy() {
   static char in_buf[1 << 16], buf[1 << 16];
   size_t pending = 0, at = 0;  // input read from fd 0 and not yet passed on
-  bool input_done = false, stopping = false;
+  bool input_done = in_[1] < 0, stopping = false;
   std::uint64_t written[2] = {0, 0};
   int* const outs[2] = {out_, err_};
   for (;;) {
