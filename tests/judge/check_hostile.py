@@ -55,6 +55,7 @@ def compile_all(names, src, out, tmp, port):
 
     def one(n):
         subprocess.run(["g++", "-O2", "-static", "-pthread", f'-DOUTSIDE="{tmp}"', f"-DPORT={port}",
+                        f'-DHOST="{socket.gethostname()}"',
                         "-o", os.path.join(out, n), os.path.join(src, n + ".cpp")], check=True)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
@@ -237,6 +238,13 @@ def refused_unboxed(bin_dir, tmp, exe_dir):
                                     os.path.join(exe_dir, "only_std_fds") + "=AC"], timeout=60)
     if r.returncode != 0 or "not boxed" not in r.stderr:
         fail(f"unboxed when told to: exit {r.returncode}, want 0 and a warning: {r.stdout}\n{r.stderr}")
+    # The caller's uid has other processes, so RLIMIT_NPROC cannot bound
+    # the run's: the sampling ends a run seen with more than it may have.
+    r = judge(bin_dir, tmp, BASE + ["--unboxed-i-trust-this-code", "--processes", "4", os.path.join(tmp, "set"),
+                                    os.path.join(exe_dir, "forks_40") + "=RTE"], timeout=60)
+    if r.returncode != 0 or not any(ln.split()[3:4] == ["RTE"] for ln in r.stderr.splitlines()
+                                    if ln.startswith("judge: forks_40")):
+        fail(f"unboxed --processes 4 with 40 children: exit {r.returncode}, want RTE: {r.stdout}\n{r.stderr}")
 
 
 def run(bin_dir, fixture):

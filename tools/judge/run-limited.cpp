@@ -471,11 +471,18 @@ int main(int argc, char** argv) {
     if (boxed) continue;
     // Unboxed, the program is this process's child, watched from here with
     // every process of its session.
-    const Sample s = sample_run(getpid(), nullptr, watcher);
+    SampleScope scope;
+    scope.self = getpid();
+    scope.session = watcher;
+    const Sample s = sample_run(scope);
     if (s.memory_kib > unboxed_peak_kib) unboxed_peak_kib = s.memory_kib;
     const double memory_limit = sampled_memory_limit(o);
+    // Under the caller's uid, which has other processes, RLIMIT_NPROC cannot
+    // bound the run's: a sample with more than it may have ends it.
+    const long tasks = o.processes > 1 ? o.processes : default_tasks;
     if ((!cpu_out && o.cpu > 0 && s.cpu_s >= o.cpu) ||
-        (memory_limit > 0 && static_cast<double>(s.memory_kib) > memory_limit * 1024)) {
+        (memory_limit > 0 && static_cast<double>(s.memory_kib) > memory_limit * 1024) ||
+        (o.shared_uid && s.tasks > tasks)) {
       cpu_out = cpu_out || (o.cpu > 0 && s.cpu_s >= o.cpu);
       kill(-watcher, SIGKILL);
       kill(watcher, SIGKILL);

@@ -72,12 +72,13 @@ std::string system_folder(const char* name) {
   return bind_read_only(name, to);
 }
 
-std::string devices_folder() {
+std::string devices_folder(const BoxPlan& plan) {
   const std::string dev = std::string(root) + "/dev";
   std::string e;
   if (mkdir(dev.c_str(), 0755) != 0) return failed(dev);
   if (!(e = tmpfs(dev, "size=64k,mode=755", MS_NOEXEC)).empty()) return e;
   for (const char* d : devices) {
+    if (!plan.zero_device && !std::strcmp(d, "zero")) continue;
     const std::string to = dev + "/" + d;
     if (!(e = touch(to)).empty()) return e;
     if (mount((std::string("/dev/") + d).c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0) return failed(to);
@@ -127,12 +128,15 @@ std::string hide(const std::string& path) {
 
 std::string enter_box(const BoxPlan& plan) {
   std::string e;
+  // The machine's host name is not the box's (the UTS namespace is the run's).
+  if (sethostname(plan.hostname.data(), plan.hostname.size()) != 0 || setdomainname("(none)", 6) != 0)
+    return failed("host name");
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return failed("private /");
   if (!(e = tmpfs(root, "size=1m,mode=755")).empty()) return e;
   for (const char* f : system_folders)
     if (!(e = system_folder(f)).empty()) return e;
   if (!(e = program(plan)).empty()) return e;
-  if (!(e = devices_folder()).empty()) return e;
+  if (!(e = devices_folder(plan)).empty()) return e;
   const std::string proc = std::string(root) + "/proc", tmp = std::string(root) + "/tmp";
   if (mkdir(proc.c_str(), 0555) != 0 || mkdir(tmp.c_str(), 01777) != 0) return failed("mkdir in the box");
   if (mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) return failed(proc);

@@ -1,9 +1,10 @@
 // The file system a judged program sees, built by the first process of its
 // run inside new mount, PID, network, IPC and UTS namespaces (and a user
-// namespace where the machine gives one): a read-only root of its own holding
+// namespace where the machine gives one), under a host name of its own: a read-only root of its own holding
 // the system folders (/usr and the /bin, /lib... links or read-only copies of
 // them), a copy of the program read-only at /prog/NAME, a /proc of the run's PID
-// namespace, a /dev of null, zero, full, random and urandom, and an empty
+// namespace, a /dev of null, full, random, urandom and (unless told not
+// to, where memory is sampled) zero, and an empty
 // scratch file system /tmp of a given size, the working folder.  Nothing else
 // of the caller's file system (the tests, the answers, the tools) is there; a
 // hidden path that would be (below /usr, say) is covered by an empty file
@@ -20,6 +21,9 @@ struct BoxPlan {
   std::string program_name;          // its name under /prog
   std::vector<std::string> hidden;   // absolute paths to cover if visible
   long scratch_mib = 64;             // size of /tmp
+  bool zero_device = true;           // /dev/zero (whose shared mappings are
+                                     // shared memory no process shows)
+  std::string hostname = "box";      // the UTS namespace's host name
 };
 
 // Builds the box and makes it the root of the calling process, whose

@@ -25,6 +25,9 @@
 
 namespace {
 
+// Signals the run may have queued at a time.
+constexpr long queued_signals = 64;
+
 // Sets both limits to value; false when the hard limit inherited is lower
 // (only root could raise it, and the program never runs as root).
 bool set_limit(int resource, rlim_t value) {
@@ -72,6 +75,9 @@ bool take_user(const RunUser& user) {
 // same user; RLIMIT_FSIZE bounds a scratch file by the scratch folder's
 // size (output goes to pipes, bounded by Streams); where no cgroup bounds
 // memory, RLIMIT_AS is the memory limit plus a stack for each thread.
+// RLIMIT_SIGPENDING keeps the run's queued signals few: the kernel also
+// counts them at the user namespace's owner, a count every run of the same
+// caller shares.
 [[noreturn]] void start_program(const RunOptions& o, const char* path, int err, bool shm_allowed) {
   setsid();
   if (o.cgroup_fd >= 0) write_all(o.cgroup_fd, "0", 1);
@@ -81,7 +87,11 @@ bool take_user(const RunUser& user) {
   syscall(SYS_close_range, err + 1, ~0U, 0);
   signal(SIGPIPE, SIG_DFL);
   char why[sizeof Report::start_error];
-  const int e = load_process_rule(o.processes > 1, shm_allowed);
+  ProcessRule rule;
+  rule.processes_allowed = o.processes > 1;
+  rule.shm_allowed = shm_allowed;
+  rule.shared_anon_allowed = !sampled_memory_limit(o);
+  const int e = load_process_rule(rule);
   const double tasks = static_cast<double>(o.processes > 1 ? o.processes : default_tasks) + 1;
   double as = o.as;
   // A backstop to the watcher's sampling: the memory limit, and a stack for
@@ -104,6 +114,7 @@ bool take_user(const RunUser& user) {
                 {RLIMIT_NOFILE, "RLIMIT_NOFILE", static_cast<double>(o.files)},
                 {RLIMIT_NPROC, "RLIMIT_NPROC", o.shared_uid ? 0 : tasks},
                 {RLIMIT_MSGQUEUE, "RLIMIT_MSGQUEUE", -1},
+                {RLIMIT_SIGPENDING, "RLIMIT_SIGPENDING", static_cast<double>(queued_signals)},
                 {RLIMIT_CORE, "RLIMIT_CORE", -1}};
   if (e != 0) {
     std::snprintf(why, sizeof why, "cannot load the process rule: %s", std::strerror(-e));
@@ -168,6 +179,7 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
   plan.program_name = slash ? slash + 1 : o.args[0];
   plan.hidden = o.hidden;
   plan.scratch_mib = static_cast<long>(std::ceil(o.scratch));
+  plan.zero_device = !sampled_memory_limit(o);
   const std::string e = enter_box(plan);
   if (!e.empty()) box_failed(rep, out, e);
   close(program_fd);
@@ -188,6 +200,11 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
     start_program(o, path.c_str(), err[1], rep.shm_bounded);
   }
   close(err[1]);
+  SampleScope scope;
+  scope.self = 1;
+  scope.scratch = "/tmp";
+  // A run that may not create processes has one: the program.
+  if (o.processes <= 1) scope.only = prog;
   bool ended = false;
   while (!ended) {
     int status = 0;
@@ -198,7 +215,7 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
         ended = true;
       }
     if (ended || (w < 0 && errno == ECHILD)) break;
-    const Sample s = sample_run(1, "/tmp");
+    const Sample s = sample_run(scope);
     struct rusage reaped {};
     getrusage(RUSAGE_CHILDREN, &reaped);
     if (s.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = s.memory_kib;
@@ -216,7 +233,7 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
   kill(-1, SIGKILL);
   while (wait(nullptr) > 0 || errno == EINTR) {
   }
-  const Sample last = sample_run(1, "/tmp");
+  const Sample last = sample_run(scope);
   if (last.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = last.memory_kib;
   if (!read_all(err[0], rep.start_error, sizeof rep.start_error)) rep.start_error[0] = '\0';
   struct rusage all {};
