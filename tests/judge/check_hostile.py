@@ -8,9 +8,9 @@ stopped by SIGINT and SIGTERM mid-run, a compilation that never ends, and
 --keep: by solution, refused while held.
 
 usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user] [--no-user-namespaces]
-With --as-user and run as root, it runs itself again as an ordinary user of
-the machine (the first with a uid from 1000), or says why it cannot and
-skips (exit 77).  With --no-user-namespaces, run-limited acts as on a
+With --as-user and run as root, it runs itself again as an ordinary user
+(ordinary_user.py: a user of the tests' own, copies of the build and the
+fixture it can reach), or says why it cannot and skips (exit 77).  With --no-user-namespaces, run-limited acts as on a
 machine without user namespaces (RUN_LIMITED_NO_USER_NAMESPACES=1): as root
 the table runs in a box without one; as an ordinary user judge must refuse
 to run a solution unboxed, and run-limited, told to run one anyway, must
@@ -27,6 +27,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import ordinary_user
 
 BASE = ["-t", "2", "-m", "256", "--task", "query"]
 NO_USER_NAMESPACES = {"RUN_LIMITED_NO_USER_NAMESPACES": "1"}
@@ -286,16 +288,9 @@ SKIPPED = 77
 
 
 def as_user(argv, flags):
-    user = next((u for u in pwd.getpwall() if 1000 <= u.pw_uid < 60000), None)
-    if user is None:
-        print("SKIPPED: no ordinary user on this machine to run as (none with a uid from 1000)")
-        return SKIPPED
-    become = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "--reset-env"]
-    needed = [os.path.join(argv[0], "judge"), os.path.abspath(__file__)]
-    if subprocess.run(become + ["sh", "-c", 'test -x "$1" && test -r "$2"', "sh"] + needed).returncode != 0:
-        print(f"SKIPPED: {user.pw_name} cannot reach the build or the tests here ({', '.join(needed)})")
-        return SKIPPED
-    return subprocess.run(become + ["python3", os.path.abspath(__file__)] + argv + flags).returncode
+    bin_dir, fixture = argv
+    return ordinary_user.rerun(__file__, argv + flags, [bin_dir, fixture],
+                               [os.path.join(bin_dir, n) for n in ("judge", "run-limited")])
 
 
 def boxed(bin_dir):
