@@ -100,8 +100,11 @@ std::string program(const BoxPlan& plan) {
   std::string e;
   if (fstat(plan.program_fd, &st) != 0) return failed(plan.program_name);
   if (mkdir(dir.c_str(), 0755) != 0) return failed(dir);
-  const long kib = static_cast<long>(st.st_size / 1024) + 64;
-  if (!(e = tmpfs(dir, "size=" + std::to_string(kib) + "k,mode=755")).empty()) return e;
+  // On huge pages where tmpfs has them: a few allocations for the copy
+  // rather than one per 4 KiB page.
+  const long kib = (static_cast<long>(st.st_size / 1024) + 64 + 2047) / 2048 * 2048;
+  const std::string size = "size=" + std::to_string(kib) + "k,mode=755";
+  if (!tmpfs(dir, size + ",huge=always").empty() && !(e = tmpfs(dir, size)).empty()) return e;
   const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0555);
   if (fd < 0) return failed(to);
   off_t at = 0;

@@ -8,14 +8,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int sealed_copy(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+namespace {
+
+// The read end of a pipe holding the `size` bytes of fd from `at`, or -1.
+int filled_pipe(int fd, off_t at, off_t size) {
+  int p[2];
+  if (size > (off_t{1} << 30) || pipe2(p, O_CLOEXEC) != 0) return -1;
+  bool ok = size <= 65536 || fcntl(p[1], F_SETPIPE_SZ, static_cast<int>(size)) >= size;
+  for (off_t left = size; ok && left > 0;) {
+    const ssize_t n = splice(fd, &at, p[1], nullptr, static_cast<size_t>(left), SPLICE_F_NONBLOCK);
+    ok = n > 0;
+    left -= n;
+  }
+  close(p[1]);
+  if (!ok) {
+    close(p[0]);
+    return -1;
+  }
+  return p[0];
+}
+
+// A read-only descriptor at offset 0 on a sealed memfd copy of fd from
+// `at`, or -1.
+int sealed_copy(int fd, off_t at) {
   const int copy = memfd_create("input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (copy < 0) return -1;
-  // From where the caller's descriptor stands, as a pipe fed from it would.
-  off_t at = lseek(fd, 0, SEEK_CUR);
-  bool ok = at >= 0;
+  bool ok = true;
   for (ssize_t n = 1; ok && n > 0;) {
     n = sendfile(copy, fd, &at, 1 << 30);
     ok = n >= 0;
@@ -31,4 +49,16 @@ int sealed_copy(int fd) {
   }
   close(copy);
   return read_only;
+}
+
+}  // namespace
+
+int whole_input(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  // From where the caller's descriptor stands, as a pipe fed from it would.
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  const int p = filled_pipe(fd, at, st.st_size > at ? st.st_size - at : 0);
+  return p >= 0 ? p : sealed_copy(fd, at);
 }

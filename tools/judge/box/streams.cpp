@@ -28,9 +28,9 @@ bool make_pipe(int p[2]) {
 }  // namespace
 
 Streams::Streams(std::uint64_t output_limit_bytes) : limit_(output_limit_bytes ? output_limit_bytes : UINT64_MAX) {
-  // A regular file as input is handed over as a sealed copy; anything
+  // A regular file as input is handed over whole (input_copy.h); anything
   // else (a pipe, a terminal) is fed through a pipe.
-  in_[0] = sealed_copy(0);
+  in_[0] = whole_input(0);
   ok_ = (in_[0] >= 0 || make_pipe(in_)) && make_pipe(out_) && make_pipe(err_) && pipe2(stop_, O_CLOEXEC) == 0;
 }
 
