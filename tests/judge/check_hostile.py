@@ -14,7 +14,8 @@ fixture it can reach), or says why it cannot and skips (exit 77).  With --no-use
 machine without user namespaces (RUN_LIMITED_NO_USER_NAMESPACES=1): as root
 the table runs in a box without one; as an ordinary user judge must refuse
 to run a solution unboxed, and run-limited, told to run one anyway, must
-still count the processor time of the children it leaves."""
+still count the processor time of the children it leaves, and the rows of
+UNBOXED_ROWS must hold unboxed too."""
 
 import concurrent.futures
 import os
@@ -132,9 +133,19 @@ def judge(bin_dir, tmp, args, **kw):
                           preexec_fn=small_stack, **kw)
 
 
-def hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files):
+# The rows that hold unboxed too (--unboxed-i-trust-this-code, an ordinary
+# user without user namespaces): memory no sample would see, the process
+# limit, the socket families.  The others are the box's alone.
+UNBOXED_ROWS = {"shared_anon_dropped", "leader_gone", "own_namespace_tmpfs", "pipe_buffers", "forks_40",
+                "socket_families", "children_at_once", "touch_3g"}
+
+
+def hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files, extra=(), only=None):
     groups = {}
     for name, verdict, options, detail in table(os.path.join(fixture, "hostile.txt")):
+        if only is not None and name not in only:
+            continue
+        options = list(extra) + options
         copies = next((int(o[1:]) for o in options if o[0] == "x" and o[1:].isdigit()), 1)
         key = tuple(o for o in options if not (o[0] == "x" and o[1:].isdigit()))
         groups.setdefault(key, []).append((name, verdict, detail, copies))
@@ -240,13 +251,6 @@ def refused_unboxed(bin_dir, tmp, exe_dir):
                                     os.path.join(exe_dir, "only_std_fds") + "=AC"], timeout=60)
     if r.returncode != 0 or "not boxed" not in r.stderr:
         fail(f"unboxed when told to: exit {r.returncode}, want 0 and a warning: {r.stdout}\n{r.stderr}")
-    # The caller's uid has other processes, so RLIMIT_NPROC cannot bound
-    # the run's: the sampling ends a run seen with more than it may have.
-    r = judge(bin_dir, tmp, BASE + ["--unboxed-i-trust-this-code", "--processes", "4", os.path.join(tmp, "set"),
-                                    os.path.join(exe_dir, "forks_40") + "=RTE"], timeout=60)
-    if r.returncode != 0 or not any(ln.split()[3:4] == ["RTE"] for ln in r.stderr.splitlines()
-                                    if ln.startswith("judge: forks_40")):
-        fail(f"unboxed --processes 4 with 40 children: exit {r.returncode}, want RTE: {r.stdout}\n{r.stderr}")
 
 
 def run(bin_dir, fixture):
@@ -267,6 +271,7 @@ def run(bin_dir, fixture):
         sum_files = [(f, s, sums(f, s)) for f, s, _ in sum_files]
         if extra_env and os.getuid() != 0:
             refused_unboxed(bin_dir, tmp, exe_dir)
+            hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files, ["--unboxed-i-trust-this-code"], UNBOXED_ROWS)
             state_after("unboxed runs", tmp, exe_dir, sum_files)
         else:
             hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files)

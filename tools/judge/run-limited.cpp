@@ -3,8 +3,9 @@
 //
 //   run-limited [options] RESULT_FILE PROGRAM [ARG...]
 //
-// The program's standard input, output and error are pipes fed and
-// drained here (box/streams.h); it holds no other file descriptor.  It runs
+// The program's standard output and error are pipes drained here, its
+// input a pipe holding the whole input or a sealed copy of it, or a pipe
+// fed from here (box/streams.h); it holds no other file descriptor.  It runs
 // in new mount, PID, network, IPC and UTS namespaces, and a user namespace
 // where the machine gives one (box/box.h: a read-only root with the system
 // folders and a copy of the program, an empty scratch /tmp as working
@@ -81,22 +82,28 @@ const char help_text[] =
     "namespace where the machine gives one; a read-only root holding only the\n"
     "system folders (/usr, /bin, /lib...), a copy of the program at /prog/NAME,\n"
     "/proc of the run alone, a few devices and an empty scratch /tmp, the\n"
-    "working folder; no network.  Standard input, output and error are pipes\n"
-    "that run-limited feeds from its own and drains into its own: the program\n"
-    "never holds the caller's files (it cannot reopen, change or spoil them),\n"
-    "and output and error are cut at --fsize each whatever it calls.  It\n"
-    "holds no other descriptor and may open --files at a time.  It runs in a\n"
-    "session of its own, as the caller's user, or, when the caller is root, as\n"
-    "a uid and gid of the run's own (2000000000 plus run-limited's pid): no\n"
-    "signal of it reaches run-limited or another run, no file of the machine's\n"
-    "is its own.  Creating processes is refused unless --processes allows\n"
-    "them; threads are allowed, 16 at a time unless --processes says more.\n"
-    "SysV message queues and semaphores, memfd_create and memfd_secret are\n"
-    "refused, socket buffers keep their default sizes, SysV shared memory is\n"
-    "bounded by the memory limit in the run's IPC namespace (root) or refused\n"
-    "(an ordinary caller).  Every process of the run is killed when PROGRAM\n"
-    "ends.  /proc shows none of the caller's paths: run-limited's arguments\n"
-    "are wiped inside the box and its process is closed to the program.\n"
+    "working folder; the host name 'box'; no network.  Standard output and\n"
+    "error are pipes that run-limited drains into its own, cut at --fsize\n"
+    "each whatever the program calls; standard input is a pipe too, holding\n"
+    "the whole input where run-limited's is a regular file (spliced, or a\n"
+    "sealed read-only copy where no pipe may be grown to its size), else fed\n"
+    "from run-limited's own: the program never holds the caller's files (it\n"
+    "cannot reopen, change or spoil them).  It holds no other descriptor and\n"
+    "may open --files at a time.  It runs in a session of its own, as the\n"
+    "caller's user, or, when the caller is root, as a uid and gid of the\n"
+    "run's own (2000000000 plus run-limited's pid): no signal of it reaches\n"
+    "run-limited or another run, no file of the machine's is its own.\n"
+    "Creating processes is refused unless --processes allows them; threads\n"
+    "are allowed, 16 at a time unless --processes says more.  Refused as\n"
+    "well: namespaces and mounts of every kind, SysV message queues and\n"
+    "semaphores, memfd_create and memfd_secret, file locks, AIO contexts,\n"
+    "io_uring, inotify and fanotify, sockets of any family but AF_UNIX, and\n"
+    "growing a pipe or a socket's buffers; at most 64 signals queued.  SysV\n"
+    "shared memory is bounded by the memory limit in the run's IPC namespace\n"
+    "(root) or refused (an ordinary caller).  Every process of the run is\n"
+    "killed when PROGRAM ends.  /proc shows none of the caller's paths:\n"
+    "run-limited's arguments are wiped inside the box and its process is\n"
+    "closed to the program.\n"
     "\n"
     "Where it holds:\n"
     "  root            the box, with a user namespace or without one (as on a\n"
@@ -109,6 +116,8 @@ const char help_text[] =
     "                  first sample over --memory), with RLIMIT_AS of the\n"
     "                  memory limit plus a stack per thread allowed as a\n"
     "                  backstop, and hidden memory refused at its source\n"
+    "                  (shared anonymous mappings too, and the box has no\n"
+    "                  /dev/zero)\n"
     "  root, no box    where not even the namespaces without a user namespace\n"
     "                  can be made (a chroot, whose / is no mount point): the\n"
     "                  program runs unboxed ('box no') under the run's own uid\n"
@@ -121,7 +130,8 @@ const char help_text[] =
     "                  Unboxed, the program is this process's child in its\n"
     "                  own session; the limits, the process rule and the pipes\n"
     "                  still hold, time and memory count every process of its\n"
-    "                  session\n"
+    "                  session, and a sample of more processes and threads\n"
+    "                  than --processes allows ends the run (signal 9)\n"
     "RUN_LIMITED_NO_USER_NAMESPACES=1 in the environment acts as a machine\n"
     "without user namespaces (for tests).\n"
     "\n"

@@ -81,6 +81,28 @@ long process_kib(const char* pid) {
   return found;
 }
 
+// The size of every shared mapping of /dev/zero (shared memory its statm
+// leaves out, and which MADV_DONTNEED can drop from the page tables while
+// keeping it) in /proc/PID/maps, in KiB: an unboxed run has the machine's
+// /dev/zero.
+long zero_mappings_kib(const char* pid) {
+  char path[300];
+  std::snprintf(path, sizeof path, "/proc/%s/maps", pid);
+  std::FILE* f = std::fopen(path, "re");
+  if (!f) return 0;
+  char line[4096];
+  long long total = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long long from = 0, to = 0;
+    char perms[8] = "";
+    if (std::strstr(line, " /dev/zero (deleted)\n") &&
+        std::sscanf(line, "%llx-%llx %7s", &from, &to, perms) == 3 && perms[3] == 's')
+      total += static_cast<long long>(to - from);
+  }
+  std::fclose(f);
+  return static_cast<long>(total / 1024);
+}
+
 // The resident bytes of the IPC namespace's SysV shared memory segments
 // (column 15 of /proc/sysvipc/shm), in KiB.
 long sysv_shm_kib() {
@@ -112,6 +134,7 @@ bool add_process(Sample& s, const char* pid, const SampleScope& scope) {
   if (scope.session > 0 && session != scope.session) return false;
   s.cpu_s += cpu_seconds(static_cast<pid_t>(std::atol(pid))) + static_cast<double>(children) / tick;
   s.memory_kib += process_kib(pid);
+  if (scope.session > 0) s.memory_kib += zero_mappings_kib(pid);
   s.processes++;
   s.tasks += static_cast<int>(threads);
   return true;

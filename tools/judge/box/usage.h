@@ -7,7 +7,8 @@
 // it maps: the system's files are the machine's, shared memory is counted
 // below, once), the IPC namespace's SysV shared memory and the blocks used
 // in the run's scratch file system (files count as memory, once, mapped or
-// not).  A process whose first thread has ended (pthread_exit) shows no
+// not), and for an unboxed run, which has the machine's /dev/zero, the full
+// size of its shared mappings of it.  A process whose first thread has ended (pthread_exit) shows no
 // memory of its own: a live thread's statm stands in.  A sample costs a
 // read of /proc/PID/statm and a CPU clock per process, plus /proc/PID/stat
 // where processes are allowed; a run that may not create processes has
