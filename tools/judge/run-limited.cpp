@@ -41,6 +41,7 @@
 
 #include "box/cgroup.h"
 #include "box/fd_io.h"
+#include "box/input_copy.h"
 #include "box/streams.h"
 #include "box/usage.h"
 #include "box/watcher.h"
@@ -442,6 +443,14 @@ int main(int argc, char** argv) {
     if (user.caller_is_root && (home = private_folder(user, o.program[0])).empty()) {
       std::fprintf(stderr, "run-limited: cannot make the run's private folder: %s\n", std::strerror(errno));
       return 1;
+    }
+    if (streams.input_pending()) {
+      const int input = sealed_copy(0);
+      if (input < 0) {
+        std::perror("run-limited: cannot copy the input");
+        return 1;
+      }
+      streams.give_input(input);
     }
     watcher = start_unboxed(o, user, home, rep[1]);
     if (watcher < 0) {

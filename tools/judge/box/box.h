@@ -8,7 +8,11 @@
 // scratch file system /tmp of a given size, the working folder.  Nothing else
 // of the caller's file system (the tests, the answers, the tools) is there; a
 // hidden path that would be (below /usr, say) is covered by an empty file
-// system.  Costs a handful of mounts and a copy of the program per run.
+// system.  Where run-limited's standard input is a regular file no pipe
+// may hold, a copy of it beside the program's, which the program gets as
+// its input (input_copy.h).  Costs a handful of mounts and a copy of the
+// program (and of such an input) per run, on huge pages where tmpfs has
+// them.
 // Verified by tests/judge's hostile solutions (reading the answer through
 // /proc/self/fd/0, writing beside the test, replacing check).
 #pragma once
@@ -18,6 +22,8 @@
 
 struct BoxPlan {
   int program_fd = -1;               // the program, opened for reading
+  int input_fd = -1;                 // a regular file to copy beside it as the
+                                     // program's input (-1: none)
   std::string program_name;          // its name under /prog
   std::vector<std::string> hidden;   // absolute paths to cover if visible
   long scratch_mib = 64;             // size of /tmp
@@ -27,5 +33,7 @@ struct BoxPlan {
 };
 
 // Builds the box and makes it the root of the calling process, whose
-// working folder is then /tmp.  Returns "" or what failed.
-std::string enter_box(const BoxPlan& plan);
+// working folder is then /tmp; input is then a read-only descriptor on
+// the input's copy (on a read-only file system of its own, mounted
+// nowhere) if one was asked for, else -1.  Returns "" or what failed.
+std::string enter_box(const BoxPlan& plan, int& input);

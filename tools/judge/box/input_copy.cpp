@@ -8,10 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+off_t regular_input_at(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  // From where the caller's descriptor stands, as a pipe fed from it would.
+  return lseek(fd, 0, SEEK_CUR);
+}
 
-// The read end of a pipe holding the `size` bytes of fd from `at`, or -1.
-int filled_pipe(int fd, off_t at, off_t size) {
+int filled_pipe(int fd) {
+  struct stat st;
+  off_t at = regular_input_at(fd);
+  if (at < 0 || fstat(fd, &st) != 0) return -1;
+  const off_t size = st.st_size > at ? st.st_size - at : 0;
   int p[2];
   if (size > (off_t{1} << 30) || pipe2(p, O_CLOEXEC) != 0) return -1;
   bool ok = size <= 65536 || fcntl(p[1], F_SETPIPE_SZ, static_cast<int>(size)) >= size;
@@ -28,9 +36,9 @@ int filled_pipe(int fd, off_t at, off_t size) {
   return p[0];
 }
 
-// A read-only descriptor at offset 0 on a sealed memfd copy of fd from
-// `at`, or -1.
-int sealed_copy(int fd, off_t at) {
+int sealed_copy(int fd) {
+  off_t at = regular_input_at(fd);
+  if (at < 0) return -1;
   const int copy = memfd_create("input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (copy < 0) return -1;
   bool ok = true;
@@ -49,16 +57,4 @@ int sealed_copy(int fd, off_t at) {
   }
   close(copy);
   return read_only;
-}
-
-}  // namespace
-
-int whole_input(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  // From where the caller's descriptor stands, as a pipe fed from it would.
-  const off_t at = lseek(fd, 0, SEEK_CUR);
-  if (at < 0) return -1;
-  const int p = filled_pipe(fd, at, st.st_size > at ? st.st_size - at : 0);
-  return p >= 0 ? p : sealed_copy(fd, at);
 }

@@ -11,6 +11,7 @@
 
 #include "box.h"
 #include "fd_io.h"
+#include "input_copy.h"
 #include "process_rule.h"
 #include "streams.h"
 #include "usage.h"
@@ -180,8 +181,17 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
   plan.hidden = o.hidden;
   plan.scratch_mib = static_cast<long>(std::ceil(o.scratch));
   plan.zero_device = !sampled_memory_limit(o);
-  const std::string e = enter_box(plan);
+  // An input no pipe could hold is copied beside the program (on huge
+  // pages), or, failing that, to a sealed memfd.
+  if (o.streams && o.streams->input_pending()) plan.input_fd = 0;
+  int input = -1;
+  const std::string e = enter_box(plan, input);
   if (!e.empty()) box_failed(rep, out, e);
+  if (plan.input_fd >= 0) {
+    if (input < 0) input = sealed_copy(0);
+    if (input < 0) box_failed(rep, out, std::string("cannot copy the input: ") + std::strerror(errno));
+    o.streams->give_input(input);
+  }
   close(program_fd);
   if (!user.user_namespace && !take_user(user))
     box_failed(rep, out, std::string("cannot take the run's user: ") + std::strerror(errno));
