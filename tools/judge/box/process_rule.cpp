@@ -13,9 +13,10 @@
 
 namespace {
 
-// Every flag of clone that makes a namespace.
+// Every flag of clone that makes a namespace (CLONE_NEWTIME is unshare's
+// and clone3's alone: in clone that bit is the exit signal's).
 constexpr scmp_datum_t namespace_flags[] = {CLONE_NEWUSER, CLONE_NEWNS,  CLONE_NEWPID,   CLONE_NEWNET,
-                                            CLONE_NEWIPC,  CLONE_NEWUTS, CLONE_NEWCGROUP, 0x80 /* CLONE_NEWTIME */};
+                                            CLONE_NEWIPC,  CLONE_NEWUTS, CLONE_NEWCGROUP};
 
 // fcntl's commands that take a lock or a lease, or grow a pipe.
 constexpr scmp_datum_t refused_fcntl[] = {F_SETLK,      F_SETLKW,      F_OFD_SETLK, F_OFD_SETLKW,
