@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(__file__))), "tools"))
 from vwtools.judge.run.judging import RunLimits, run_command  # noqa: E402
-from vwtools.judge.run.limits import QUERY  # noqa: E402
+from vwtools.problems import limits  # noqa: E402
 from vwtools.cli import ToolError  # noqa: E402
 
 EMPTY = "/bin/true"
@@ -30,13 +30,14 @@ def _cpu(argv, stdin_path):
 
 def _ratio(bin_dir, work, program, stdin_path, runs):
     """(direct median s, boxed median s) over `runs` alternating rounds."""
-    limits = RunLimits(time_s=QUERY.time_s, memory_mib=QUERY.memory_mib, address_space=False)
+    query = limits("query")
+    stated = RunLimits(time_s=query.time_s, memory_mib=query.memory_mib, address_space=False)
     direct, boxed = [], []
     for k in range(runs):
         direct.append(_cpu([program], stdin_path))
         # A fresh result file a run, as judge's.
         result = os.path.join(work, f"box-cost-{k}.result")
-        boxed.append(_cpu(run_command(bin_dir, [program], limits, result, []), stdin_path))
+        boxed.append(_cpu(run_command(bin_dir, [program], stated, result, []), stdin_path))
         os.remove(result)
     return statistics.median(direct), statistics.median(boxed)
 
