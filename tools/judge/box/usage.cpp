@@ -132,7 +132,12 @@ bool add_process(Sample& s, const char* pid, const SampleScope& scope) {
   // no other session to tell apart.
   if (!scope.only && !read_stat(pid, session, children, threads)) return false;
   if (scope.session > 0 && session != scope.session) return false;
-  s.cpu_s += cpu_seconds(static_cast<pid_t>(std::atol(pid))) + static_cast<double>(children) / tick;
+  timespec t{};
+  const double own = !scope.only ? cpu_seconds(static_cast<pid_t>(std::atol(pid)))
+                     : clock_gettime(scope.only_clock, &t) == 0
+                         ? static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9
+                         : 0;
+  s.cpu_s += own + static_cast<double>(children) / tick;
   s.memory_kib += process_kib(pid);
   if (scope.session > 0) s.memory_kib += zero_mappings_kib(pid);
   s.processes++;
@@ -165,7 +170,7 @@ Sample sample_run(const SampleScope& scope) {
     }
     closedir(d);
   }
-  if (scope.session == 0) s.memory_kib += sysv_shm_kib();
+  if (scope.session == 0 && scope.sysv_shm) s.memory_kib += sysv_shm_kib();
   struct statvfs v;
   if (scope.scratch && statvfs(scope.scratch, &v) == 0)
     s.memory_kib += static_cast<long>((v.f_blocks - v.f_bfree) * v.f_frsize / 1024);

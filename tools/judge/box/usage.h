@@ -21,6 +21,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 struct Sample {
   double cpu_s = 0;        // live processes, their reaped children
@@ -40,7 +41,9 @@ double cpu_seconds(pid_t pid);
 // of the run's scratch file system (nullptr: none).
 struct SampleScope {
   pid_t self = 0, session = 0, only = 0;
+  clockid_t only_clock = 0;   // only's CPU clock (clock_getcpuclockid)
   const char* scratch = nullptr;
+  bool sysv_shm = true;       // count the IPC namespace's SysV shared memory
 };
 
 Sample sample_run(const SampleScope& scope);

@@ -1,5 +1,6 @@
 #include "watcher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -53,6 +54,18 @@ bool bound_shm(double memory_mib) {
     if (!ok) return false;
   }
   return true;
+}
+
+// How long the watcher may wait for its next sample: poll_seconds where
+// it enforces memory; else, where only the processor-time limit is to be
+// seen, as long as the run's tasks together cannot reach it (they use at
+// most `tasks` seconds of it a second), but at least poll_seconds, and a
+// second at most (with no limit, the program's end alone wakes it).
+timespec next_sample(const RunOptions& o, double memory_limit, double used, long tasks) {
+  double wait = poll_seconds;
+  if (memory_limit <= 0) wait = o.cpu > 0 ? std::max(poll_seconds, std::min(1.0, (o.cpu - used) / tasks)) : 1.0;
+  const double whole = std::floor(wait);
+  return timespec{static_cast<time_t>(whole), static_cast<long>((wait - whole) * 1e9)};
 }
 
 [[noreturn]] void box_failed(Report& rep, int out, const std::string& why) {
@@ -214,7 +227,11 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
   scope.self = 1;
   scope.scratch = "/tmp";
   // A run that may not create processes has one: the program.
-  if (o.processes <= 1) scope.only = prog;
+  if (o.processes <= 1 && clock_getcpuclockid(prog, &scope.only_clock) == 0) scope.only = prog;
+  // SysV shared memory is there only where it was bounded.
+  scope.sysv_shm = rep.shm_bounded;
+  const double memory_limit = sampled_memory_limit(o);
+  const long tasks = o.processes > 1 ? o.processes : default_tasks;
   bool ended = false;
   while (!ended) {
     int status = 0;
@@ -227,16 +244,17 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
     if (ended || (w < 0 && errno == ECHILD)) break;
     const Sample s = sample_run(scope);
     struct rusage reaped {};
-    getrusage(RUSAGE_CHILDREN, &reaped);
+    if (!scope.only) getrusage(RUSAGE_CHILDREN, &reaped);
     if (s.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = s.memory_kib;
-    if (o.cpu > 0 && !rep.cpu_out && s.cpu_s + seconds(reaped.ru_utime) + seconds(reaped.ru_stime) >= o.cpu) {
+    const double used = s.cpu_s + seconds(reaped.ru_utime) + seconds(reaped.ru_stime);
+    if (o.cpu > 0 && !rep.cpu_out && used >= o.cpu) {
       rep.cpu_out = 1;
       kill(-1, SIGKILL);
     }
     // Without a cgroup, memory over the limit ends the run as soon as seen.
-    const double memory_limit = sampled_memory_limit(o);
     if (memory_limit > 0 && static_cast<double>(s.memory_kib) > memory_limit * 1024) kill(-1, SIGKILL);
-    sigtimedwait(&chld, nullptr, &poll_interval);
+    const timespec pause = next_sample(o, memory_limit, used, tasks);
+    sigtimedwait(&chld, nullptr, &pause);
   }
   // Every other process of the namespace ends with the program; the
   // scratch files it leaves count with its last sample.
