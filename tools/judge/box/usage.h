@@ -12,7 +12,8 @@
 // memory of its own: a live thread's statm stands in.  A sample costs a
 // read of /proc/PID/statm and a CPU clock per process, plus /proc/PID/stat
 // where processes are allowed; a run that may not create processes has
-// one, its program, and is sampled without a listing of /proc.  The exact
+// one, its program, and is sampled without a listing of /proc (how often:
+// watcher.h).  The exact
 // figures once the run has ended come from the kernel's accounting of
 // reaped children (getrusage); this sampling is what enforces the time
 // limit over all processes and adds up memory.  Verified by tests/judge's
