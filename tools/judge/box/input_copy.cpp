@@ -8,20 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-off_t regular_input_at(int fd) {
+off_t regular_input_at(int fd, off_t& left) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   // From where the caller's descriptor stands, as a pipe fed from it would.
-  return lseek(fd, 0, SEEK_CUR);
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  left = st.st_size > at ? st.st_size - at : 0;
+  return at;
 }
 
 int filled_pipe(int fd) {
-  struct stat st;
-  off_t at = regular_input_at(fd);
-  if (at < 0 || fstat(fd, &st) != 0) return -1;
-  const off_t size = st.st_size > at ? st.st_size - at : 0;
+  off_t size = 0, at = regular_input_at(fd, size);
   int p[2];
-  if (size > (off_t{1} << 30) || pipe2(p, O_CLOEXEC) != 0) return -1;
+  if (at < 0 || size > whole_input_most || pipe2(p, O_CLOEXEC) != 0) return -1;
   bool ok = size <= 65536 || fcntl(p[1], F_SETPIPE_SZ, static_cast<int>(size)) >= size;
   for (off_t left = size; ok && left > 0;) {
     const ssize_t n = splice(fd, &at, p[1], nullptr, static_cast<size_t>(left), SPLICE_F_NONBLOCK);
@@ -37,8 +36,8 @@ int filled_pipe(int fd) {
 }
 
 int sealed_copy(int fd) {
-  off_t at = regular_input_at(fd);
-  if (at < 0) return -1;
+  off_t size = 0, at = regular_input_at(fd, size);
+  if (at < 0 || size > whole_input_most) return -1;
   const int copy = memfd_create("input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (copy < 0) return -1;
   bool ok = true;

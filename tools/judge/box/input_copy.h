@@ -1,5 +1,5 @@
 // The program's standard input made whole before it starts, where the
-// caller's is a regular file: a pipe holding all of it (spliced from the
+// caller's is a regular file (of at most whole_input_most): a pipe holding all of it (spliced from the
 // file: the pipe refers to the file's cached pages, no copy made) where
 // this process may grow a pipe to the input's size (root with
 // CAP_SYS_RESOURCE may grow one to any size, others to
@@ -17,9 +17,13 @@
 
 #include <sys/types.h>
 
+// The most of an input handed over whole; a larger one is fed through a
+// pipe as any other.
+constexpr off_t whole_input_most = off_t{1} << 30;
+
 // Where what remains of a regular file open on fd begins, or -1 when fd is
-// not a regular file.
-off_t regular_input_at(int fd);
+// not a regular file; `left` is then how much remains.
+off_t regular_input_at(int fd, off_t& left);
 
 // The read end (close-on-exec) of a pipe holding what remains of the
 // regular file open on fd, or -1 when it is not one or no pipe may be

@@ -34,7 +34,8 @@ Streams::Streams(std::uint64_t output_limit_bytes) : limit_(output_limit_bytes ?
   // where one may hold it, else as a copy the program's side makes;
   // anything else (a pipe, a terminal) is fed through a pipe.
   in_[0] = filled_pipe(0);
-  input_pending_ = in_[0] < 0 && regular_input_at(0) >= 0;
+  off_t left = 0;
+  input_pending_ = in_[0] < 0 && regular_input_at(0, left) >= 0 && left <= whole_input_most;
   ok_ = (in_[0] >= 0 || input_pending_ || make_pipe(in_)) && make_pipe(out_) && make_pipe(err_) &&
         pipe2(stop_, O_CLOEXEC) == 0;
 }
