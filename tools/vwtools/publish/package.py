@@ -434,7 +434,7 @@ def zip_package(pkg):
     return path
 
 
-def wrong_solutions(wrong_dir):
+def wrong_solutions(wrong_dir: str) -> list[tuple[str, str, str, str]]:
     """(file name, path, task, expected verdict) of every solution that
     make-wrong wrote into wrong_dir: <folder of its expected verdict>/NAME.cpp,
     NAME starting with its program's name."""

@@ -85,7 +85,7 @@ def _say_unboxed():
               file=sys.stderr, flush=True)
 
 
-def read_result(path):
+def read_result(path: str) -> tuple[str, float, float, bool]:
     """(kind, cpu seconds, memory MiB, boxed) of run-limited's result file,
     which must hold exactly one line of its form."""
     try:
@@ -107,7 +107,8 @@ def _signal_name(kind):
         return f"signal {n}"
 
 
-def verdict_of(kind, time_s, memory_mib, output_bytes, limits):
+def verdict_of(kind: str, time_s: float, memory_mib: float, output_bytes: int,
+               limits: RunLimits) -> tuple[str, str] | None:
     """(verdict, detail) of a run by what happened; None for a run that
     ended well (exit 0 within every limit), whose output check judges."""
     if kind == "wall":

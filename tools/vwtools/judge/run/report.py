@@ -12,7 +12,7 @@ def cell(o):
     return f"{o.verdict} {o.time_s:.2f}s {o.memory_mib:.0f}M"
 
 
-def summary(tests, outcomes):
+def summary(tests: list, outcomes: dict) -> tuple[str, str, float, str, float]:
     """(verdict, slowest test, its time, largest-memory test, its MiB) of one
     solution; the verdict is that of its first test in order that fails."""
     verdict = next((outcomes[t.name].verdict for t in tests if outcomes[t.name].verdict != "AC"), "AC")
