@@ -73,7 +73,7 @@ def run_one(bin_dir, command, test, limits, folder, validator, args, work, hidde
         return Outcome("TLE", limits.time_s, 0.0, "run-limited still running past judge's guard, killed")
     if sub_status != 0:
         raise JudgeError(f"data/{test.name}: run-limited failed (exit {sub_status})")
-    run_kind, time_s, memory_mib, _ = read_result(result)
+    run_kind, time_s, memory_mib = read_result(result)[:3]
     end = verdict_of(run_kind, time_s, memory_mib, os.path.getsize(err), limits)
     if end:
         return Outcome(end[0], time_s, memory_mib, end[1])
@@ -101,7 +101,7 @@ def _end_order(names, seconds):
 
 def _usage(result):
     try:
-        _, time_s, memory_mib, _ = read_result(result)
+        _, time_s, memory_mib = read_result(result)[:3]
         return time_s, memory_mib
     except JudgeError:
         return 0.0, 0.0

@@ -41,8 +41,9 @@ def _cell(o, bound):
     if o.verdict == "CE":
         return f'<td class="cell v-CE"{title}><b>CE</b></td>'
     t, m = bound
-    return (f'<td class="cell v-{_e(o.verdict)}"{title}><b>{_e(o.verdict)}</b>'
-            f'<small>{o.time_s:.2f} / {t:g} s<br>{o.memory_mib:.0f} / {m:g} MiB</small></td>')
+    again = f"<br>on run {o.reruns + 1}" if o.reruns else ""
+    return (f'<td class="cell v-{_e(o.verdict)}"{title}><b>{_e(o.shown_verdict())}</b>'
+            f'<small>{o.time_s:.2f} / {t:g} s<br>{o.memory_mib:.0f} / {m:g} MiB{again}</small></td>')
 
 
 def render(runs, results, expectations, notes, bounds, title="judge"):
