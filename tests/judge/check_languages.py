@@ -227,11 +227,9 @@ def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     bin_dir = os.path.abspath(args[0])
     if "--as-user" in sys.argv and os.getuid() == 0:
-        prefix, why = ordinary_user.become([os.path.join(bin_dir, "judge"), os.path.abspath(__file__)])
-        if prefix is None:
-            print(f"SKIPPED: {why}")
-            return SKIPPED
-        return subprocess.run(prefix + ["python3", os.path.abspath(__file__), bin_dir]).returncode
+        here = os.path.dirname(os.path.abspath(__file__))
+        return ordinary_user.rerun(__file__, [bin_dir], [bin_dir, here],
+                                   [os.path.join(bin_dir, n) for n in ("judge", "run-limited")])
     if "--without-user-namespaces" in sys.argv:
         if os.getuid() != 0:
             print("SKIPPED: only root boxes a run without user namespaces")

@@ -77,10 +77,10 @@ class Outcome:
     time_s: float         # processor time, user plus system, of every process
     memory_mib: float     # peak memory, summed over the run's processes
     detail: str           # check's reason, the signal, the exit status
-    final: bool = False   # a verdict no lower time limit changes (a validator that rejected first)
     reruns: int = 0       # runs after the first one, which the wall-clock guard stopped early
     by_wall: bool = False  # TLE: stopped by the wall-clock guard on every run
     wall_s: float = 0.0   # wall-clock time of the run
+    final: bool = False   # a verdict no lower time limit changes (a validator that rejected first)
 
     def shown_verdict(self):
         return "TLE by wall clock" if self.by_wall else self.verdict
