@@ -1,6 +1,9 @@
 """stress: runs many seeded tests through brute and through every query
 program that is built, and stops at the first test on which some program
-prints other bytes than brute, exits with a status other than 0 or hangs.
+prints other bytes than brute, exits with a status other than 0 or hangs
+(still running after --timeout seconds; one that had less than half of
+them on a processor, kept from it by a busy machine, is run again alone up
+to twice first).
 With --solution it tests a setter's own programs instead, of either task: a
 query solution against brute, a split solution judged by check (whose exact
 rule decides where -1 is right), on every family of gen of its task.
@@ -19,16 +22,19 @@ seeds counting up from --first-seed within each family.  Tests run in
 parallel, but a failure is reported only once every test numbered before it
 has passed, so the test reported is the first failing one in that order
 whatever the timing.  Inputs and outputs stay in memory (pipes, no temporary
-files); only a failing test is written, into --keep.
+files); only a failing test is written, into --keep.  Every program runs
+with judge's stack limit (STACK_MIB), whatever the shell's; on a terminal a
+progress line comes every PROGRESS_S seconds.
 """
 import concurrent.futures
 import os
+import resource
 import shutil
 import sys
 import tempfile
 import threading
 
-from .. import cli, files
+from .. import cli, files, wall_reruns
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, executable, find_bin_or_usage, run
 from . import cpu_time, solutions, split_check
@@ -44,6 +50,11 @@ DEFAULT_REFERENCE = "treap_walk"
 SLOWER = 5
 REFERENCE_FLOOR = 0.1
 DEFAULT_FULL_JOBS = 4  # full-size runs take a few hundred MiB each
+# The stack every program runs with: judge's, the stated memory limit of
+# either task, so that a deep recursion judge accepts is no crash here.
+STACK_MIB = 256
+# On a terminal, a progress line this often.
+PROGRESS_S = 2.0
 
 
 def arguments():
@@ -247,20 +258,36 @@ def _cap(reference_cpu):
     return SLOWER * max(reference_cpu, REFERENCE_FLOOR)
 
 
+def run_program(t, x, cap, timeout):
+    """x's run on t (its processor time capped at cap, stopped as hung after
+    timeout seconds on the wall, 0: never).  One stopped with less than
+    half of timeout on a processor was kept from it by a busy machine, not
+    hung: it is run again, alone (wall_reruns); .reruns says how often."""
+    def once():
+        return cpu_time.run_timed([x.path], t.input, cap, timeout or None)
+
+    r, reruns = wall_reruns.run(once, lambda got: got.hung and got.cpu < timeout / 2)
+    r.reruns = reruns
+    if reruns and not r.hung:
+        print(f"stress: {x.name} on {t.gen_line()}: stopped after {timeout} s on the wall with less than half "
+              f"that time on a processor (a busy machine); judged on run {reruns + 1}", file=sys.stderr, flush=True)
+    return r
+
+
 def run_query(t, x, judge, timeout):
     """Runs query program x on t against judge's output in t.outputs; a run
     over the time cap is timed again with the reference before it counts."""
     if not judge.timed:
-        return run([x.path], t.input, timeout or None), None
+        return run_program(t, x, None, timeout), None
     ref = t.outputs[judge.name]
-    r = cpu_time.run_timed([x.path], t.input, _cap(ref.cpu), timeout or None)
+    r = run_program(t, x, _cap(ref.cpu), timeout)
     if not r.over_cap:
         return r, None
-    again = cpu_time.run_timed([judge.path], t.input, None, timeout or None)
+    again = run_program(t, judge, None, timeout)
     if not again.ok:
         raise ToolError(f"the reference {judge.name} failed on {t.gen_line()} ({again.why()}): "
                         f"{again.err_head()}")
-    second = cpu_time.run_timed([x.path], t.input, _cap(again.cpu), timeout or None)
+    second = run_program(t, x, _cap(again.cpu), timeout)
     if not second.over_cap:
         return second, None
     return r, (f"{x.name}: too slow: more than {SLOWER} times the processor time of {judge.name} "
@@ -279,8 +306,7 @@ def run_test(t, bin_dir, programs, timeout, judge):
                         f"{g.err_head()}")
     t.input = g.out
     if t.task == "query":
-        b = (cpu_time.run_timed([judge.path], t.input, None, timeout or None) if judge.timed
-             else run([judge.path], t.input))
+        b = run_program(t, judge, None, timeout) if judge.timed else run([judge.path], t.input)
         if not b.ok:
             raise ToolError(f"{judge.name} rejected {t.gen_line()} ({b.why()}): {b.err_head()}")
         t.outputs[judge.name] = b
@@ -291,12 +317,13 @@ def run_test(t, bin_dir, programs, timeout, judge):
         if t.task == "query":
             r, slow = run_query(t, x, judge, timeout)
         else:
-            r = run([x.path], t.input, timeout or None)
+            r = run_program(t, x, None, timeout)
         t.outputs[x.name] = r
         if slow:
             t.report.append(slow)
         elif r.hung:
-            t.report.append(f"{x.name}: still running after {timeout} s, stopped")
+            t.report.append(f"{x.name}: still running after {timeout} s on the wall, {r.cpu:.2f} s of processor "
+                            f"time{f', on each of its {r.reruns + 1} runs' if r.reruns else ''}, stopped")
         elif not r.ok:
             t.report.append(f"{x.name}: {r.why()}")
         elif t.task == "split":
@@ -310,11 +337,40 @@ def run_test(t, bin_dir, programs, timeout, judge):
     return t
 
 
-def run_all(tests, bin_dir, programs, timeout, jobs, judge):
+def set_stack():
+    """The stack limit judge gives, for stress and every program it starts
+    (as far as the hard limit allows)."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_STACK)
+    want = STACK_MIB * 1024 * 1024
+    if hard != resource.RLIM_INFINITY and hard < want:
+        want = hard
+        print(f"{PROG}: warning: the stack stays at {hard // (1024 * 1024)} MiB, the hard limit, below judge's "
+              f"{STACK_MIB} MiB", file=sys.stderr)
+    resource.setrlimit(resource.RLIMIT_STACK, (want, hard))
+    return want
+
+
+def progress_line(state, tests, failed):
+    done = state["done"]
+    fam = tests[min(state["next"], len(tests)) - 1].fam if state["next"] else tests[0].fam
+    return (f"stress: {done}/{len(tests)} tests done, family {fam} at work, "
+            f"{len(failed)} difference(s) so far")
+
+
+def _progress(state, tests, failed, lock, stop, stream):
+    """Writes progress_line to stream every PROGRESS_S seconds until stop is set."""
+    while not stop.wait(PROGRESS_S):
+        with lock:
+            line = progress_line(state, tests, failed)
+        print(line, file=stream, flush=True)
+
+
+def run_all(tests, bin_dir, programs, timeout, jobs, judge, stream=sys.stderr):
     """Runs tests in parallel; returns the first failing one in order, or
-    None.  Tests after a failure already found are not started."""
+    None.  Tests after a failure already found are not started.  On a
+    terminal (stream), a progress line every PROGRESS_S seconds."""
     lock = threading.Lock()
-    state = {"next": 0, "stop": len(tests), "error": None}
+    state = {"next": 0, "stop": len(tests), "error": None, "done": 0}
     failed = {}
 
     def worker():
@@ -332,6 +388,8 @@ def run_all(tests, bin_dir, programs, timeout, jobs, judge):
                         state["error"] = (i, e)
                     state["stop"] = min(state["stop"], i)
                 return
+            with lock:
+                state["done"] += 1
             if t.report:
                 with lock:
                     failed[i] = t
@@ -339,9 +397,16 @@ def run_all(tests, bin_dir, programs, timeout, jobs, judge):
             else:
                 t.outputs.clear()
 
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        for f in [pool.submit(worker) for _ in range(jobs)]:
-            f.result()
+    stop = threading.Event()
+    shower = threading.Thread(target=_progress, args=(state, tests, failed, lock, stop, stream), daemon=True)
+    if stream.isatty():
+        shower.start()
+    try:
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            for f in [pool.submit(worker) for _ in range(jobs)]:
+                f.result()
+    finally:
+        stop.set()
     first = min(failed) if failed else None
     if state["error"] is not None and (first is None or state["error"][0] < first):
         raise state["error"][1]
@@ -394,6 +459,7 @@ def main(here):
     for fam, count, n, q, _ in entries:
         for s in range(a.first_seed, a.first_seed + count):
             tests.append(Test(len(tests), fam, s, n, q))
+    set_stack()
     work = tempfile.mkdtemp(prefix="stress.")
     try:
         solutions.compile_all(given, work)
