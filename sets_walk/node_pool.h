@@ -6,12 +6,9 @@
 // that is half a million mallocs before main() and as many frees after it,
 // which dominates the run time of a small log.  The pool hands out nodes
 // from a zero-initialised static block first (room for MAXN headers plus one
-// value node per vertex), then from chunks of one huge page each as the
-// joins copy values (aligned and hinted, so that the hundreds of megabytes of
-// nodes of the longest walks cost a fault per 2 MiB, not per 4 KiB; from the
-// heap in the sanitizer build); freed nodes go onto a free list and are
-// handed out again before any fresh storage.  Nothing is given back before
-// the process ends.
+// value node per vertex), then from chunks taken from the heap as the joins
+// copy values; freed nodes go onto a free list and are handed out again
+// before any fresh storage.  Nothing is given back before the process ends.
 //
 // Cost: allocate() and deallocate() of one node are O(1), a few pointer
 // moves.  The pool keeps its peak number of nodes plus at most one chunk.
@@ -49,8 +46,7 @@ class node_pool {
 
  public:
   static constexpr std::size_t STATIC_CELLS = std::size_t(2) * MAXN;
-  // A chunk is one huge page, aligned and hinted (see huge_pages.h).
-  static constexpr std::size_t CHUNK_CELLS = HUGE_PAGE_BYTES / sizeof(cell);
+  static constexpr std::size_t CHUNK_CELLS = std::size_t(1) << 16;
 
   static T* take() {
     cell* c = free_;
@@ -80,11 +76,7 @@ class node_pool {
   // the process ends (a chunk known only through poisoned cells of the free
   // list counts as lost to the sanitizer build's leak check).
   static void new_chunk() {
-#if defined(__SANITIZE_ADDRESS__)
     cell* c = static_cast<cell*>(::operator new(CHUNK_CELLS * sizeof(cell)));
-#else
-    cell* c = static_cast<cell*>(map_huge_aligned(HUGE_PAGE_BYTES));
-#endif
     c->next = chunks_;
     chunks_ = c;
     chunk_next_ = c + 1;
