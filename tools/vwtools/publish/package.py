@@ -215,8 +215,9 @@ def build_script(program):
             "# Builds the program from its one source file (C++14 or later), static where the\n"
             "# static C++ library is installed, so that it runs outside the root it was built in.\n"
             "set -e\n"
-            f"if ! g++ -O2 -std=gnu++14 -static -o {program} {program}.cpp 2>/dev/null; then\n"
+            f"if ! g++ -O2 -std=gnu++14 -static -o {program} {program}.cpp 2> static.log; then\n"
             f"  echo \"build: cannot link {program} static (no static C++ library?); built dynamic\" >&2\n"
+            "  cat static.log >&2\n"
             f"  g++ -O2 -std=gnu++14 -o {program} {program}.cpp\n"
             "fi\n")
 

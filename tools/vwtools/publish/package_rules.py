@@ -8,7 +8,8 @@ accepted submission, an input validator), the keys and values of
 problem.yaml, the build and run scripts of directory validators
 (executable), and symbolic links (none leaving the package).
 check_zip(zip, dir) compares an archive with the directory it was made of
-(its files at the archive's root).
+(its files at the archive's root); the zip of a package of this format is
+DOMjudge's, so it must hold problem_statement/problem.pdf.
 It reads only the files; building and running is the package reader's work.
 """
 
@@ -35,6 +36,8 @@ LIMIT_KEYS = {"time_multiplier": float, "time_safety_margin": float, "memory": i
 # DOMjudge's time limit file, the one name beside .gitignore that may start
 # with a dot, at the package's root only.
 TIME_LIMIT_FILE = ".timelimit"
+# The statement DOMjudge shows teams; it imports no LaTeX.
+STATEMENT_PDF = "problem_statement/problem.pdf"
 TEST_NOTES = (".ans", ".desc", ".hint", ".png", ".jpg", ".jpeg", ".svg")
 
 
@@ -260,4 +263,7 @@ def check_zip(zip_path, root):
         for f in sorted(files):
             if f not in names:
                 problems.append(f"{zip_path}: {f} is missing")
+        if os.path.isfile(os.path.join(root, "problem.yaml")) and STATEMENT_PDF not in names:
+            problems.append(f"{zip_path}: no {STATEMENT_PDF}: DOMjudge shows teams no statement (it renders "
+                            "no LaTeX)")
     return problems
