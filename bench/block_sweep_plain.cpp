@@ -1,7 +1,8 @@
 // The yardstick for block_sweep: the same block sweep written the
 // straightforward way, to be built with -O2 and timed beside the program.
 //
-// One file, nothing shared with the package: the log read into fixed arrays
+// One file, nothing shared with the package but the problem's bounds
+// (problem_params.h, made from its problem.toml): the log read into fixed arrays
 // of std::vector, a recursive count that prunes query-free children (swap
 // with the last, drop the last), and per block of 8000 vertex indices one
 // recursive walk with the counting union-find (packed block count and saved
@@ -17,9 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "problem_params.h"
+
 namespace {
 
-constexpr int MAXN = 500555;
+constexpr int MAXN = versionwalks::max_n;
 constexpr int BLOCK = 8000;
 
 using entry = std::pair<int, std::pair<int, int>>;

@@ -25,6 +25,7 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
     for name in ("run", "address_space.py"):
         shutil.copy(os.path.join(source, "bench", name), os.path.join(src, "bench", name))
     shutil.copytree(os.path.join(source, "tools", "vwtools"), os.path.join(src, "tools", "vwtools"))
+    shutil.copytree(os.path.join(source, "problems"), os.path.join(src, "problems"))
     committed = {"RESULTS.md": b"committed results\n", "scaling.png": b"committed plot\n"}
     for name, data in committed.items():
         open(os.path.join(src, "bench", name), "wb").write(data)

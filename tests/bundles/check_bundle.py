@@ -32,9 +32,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from vwtools.judge.run.limits import QUERY  # noqa: E402
+from vwtools.problems import limits  # noqa: E402
 from vwtools.make import cases  # noqa: E402
 from vwtools.proc import QUERY_PROGRAMS  # noqa: E402
+
+QUERY = limits("query")
 
 TIMEOUT = 300
 # Generated inputs: the deepest version tree and the full-size random log.

@@ -125,7 +125,7 @@ TEST(SplitRule, BordersAtLargeN) {
       {{2, 2, 1}, true},
       {{4, 3}, true},              // n = 7: T = 4 with rings of 4 and 4
       {{100000, 100000, 222}, true},
-      {{100112, 100110}, false},   // n = 200222: T = 100111
+      {{100112, 100110}, false},   // the largest n: T = 100111
       {{100111, 100111}, false},
       {{100111, 100110, 1}, true},
   };

@@ -9,6 +9,7 @@
 # usage: check_gen.sh BIN_DIR
 set -u
 bin=$1
+. "$(dirname "$0")/bounds.sh"
 tmp=$(mktemp -d) || exit 2
 trap 'rm -rf "$tmp"' EXIT
 failed=0
@@ -39,7 +40,7 @@ for f in $families; do
       fail "gen $f 3 $size writes the header $hn $hq"
   done
   # Sizes out of range: a usage error, nothing written.
-  for size in "0 5" "500556 5" "5 500555" "5 -1" "x 5" "5 1e3"; do
+  for size in "0 5" "$((max_n + 1)) 5" "5 $((max_q + 1))" "5 -1" "x 5" "5 1e3"; do
     # shellcheck disable=SC2086
     "$bin/gen" "$f" 1 $size >"$tmp/out" 2>"$tmp/err"
     rc=$?

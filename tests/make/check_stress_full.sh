@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # stress --solution --full: a reference passes against another at full size;
-# a wrong solution of tools/judge/wrong that only full-size tests show is
+# a wrong solution of problems/*/wrong that only full-size tests show is
 # found with its test kept and a rerun line that runs as printed; the one
 # too slow by a wide factor (it walks a chain of 250000 joins again in every
 # branch: minutes against the reference's half second) is reported as such.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # stress --solution on a setter's sources of one task: the reference program
-# passes, and a wrong solution of tools/judge/wrong (written by make-wrong, a
+# passes, and a wrong solution of problems/*/wrong (written by make-wrong, a
 # C++ source as a setter hands it in) is found, named, its test kept.
 # usage: check_stress_solution.sh BIN_DIR REFERENCE WRONG_NAME
 set -u

@@ -2,7 +2,7 @@
 # The tests with the longest undo journals of the treap programs, gen
 # join-path 1 (the deepest: 500553 joins down one chain) and gen interleave 1,
 # through every query program that is built, under ulimit -v of the stated
-# memory limit of the query task (read from vwtools.judge.run.limits) and the given
+# memory limit of the query task (read from problems/versionwalks/problem.toml) and the given
 # stack limit.  Each must exit 0 with the answers that sets_walk prints
 # without any limit (a union-find engine whose memory is far below it).
 # usage: longest_journals.sh BIN_DIR TOOLS_DIR unlimited|STACK_KIB
@@ -10,8 +10,8 @@ set -u
 bin=$1 tools=$2 stack=$3
 tmp=$(mktemp -d) || exit 2
 trap 'rm -rf "$tmp"' EXIT
-mib=$(PYTHONPATH=$tools python3 -c 'from vwtools.judge.run.limits import QUERY; print(QUERY.memory_mib)') ||
-  { echo "FAIL cannot read the stated memory limit from $tools/vwtools.judge.run.limits.py"; exit 1; }
+mib=$(PYTHONPATH=$tools python3 -c 'from vwtools.problems import limits; print(limits("query").memory_mib)') ||
+  { echo "FAIL cannot read the stated memory limit from the problem file of the query task"; exit 1; }
 [ -x "$bin/sets_walk" ] || { echo "FAIL no sets_walk in $bin to make the answers"; exit 1; }
 
 failed=0

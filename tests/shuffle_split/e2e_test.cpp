@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "problem_params.h"
+
 namespace {
 
 std::string run_program(const std::string& input) {
@@ -151,7 +153,7 @@ TEST_P(Valid, PrintsAValidSplit) {
 }
 
 std::vector<int> full_capacity() {
-  std::vector<int> a(200222);
+  std::vector<int> a(tworings::max_n);
   for (int i = 0; i < int(a.size()); ++i) a[i] = 7 * i - 700000;
   return a;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process_clock.h"
+#include "problem_params.h"
 #include "search.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(Shuffle, PathChangesAt65536) {
 // The one-at-a-time path replayed on a copy of the generator by a plain
 // Fisher-Yates whose draw works in 64-bit arithmetic.
 TEST(Shuffle, OneAtATimeMatchesReplay) {
-  const int n = 200222;
+  const int n = tworings::max_n;
   std::vector<int> a(n);
   for (int i = 0; i < n; ++i) a[i] = 3 * i - n;
   std::vector<int> expected = a;

@@ -33,9 +33,10 @@ if [ "$limit" != default ]; then
   (eval "$set_limit" && bash "$here/../make/run_deep_chain.sh" "$bin" 1) || failed=1
 fi
 
+. "$here/../make/bounds.sh"
 levels=125138
-awk -v levels=$levels 'BEGIN {
-  print 500555, 4 * levels + 1, 0
+awk -v levels=$levels -v n="$max_n" 'BEGIN {
+  print n, 4 * levels + 1, 0
   for (i = 0; i < levels; i++) print "2 1 1\n2 1 1\n1 1 1\n3", 4 * i + 1
   print "1 5 1"
 }' >"$tmp/in"

@@ -10,15 +10,16 @@
 set -u
 bin=$1
 failed=0 count=0
+. "$(dirname "$0")/../make/bounds.sh"
 families=$("$bin/gen" --list) || { echo "FAIL gen --list exits with $?"; exit 1; }
 # "N Q" as gen takes them; "-" keeps the family's default.  The rows that
 # leave q at its default (full size for most families) run on the first
 # seed only.
-edge_sizes=("1 0" "1 1" "1 2" "1 3" "1 1000" "2 1" "2 2" "3 7" "7999 300" "8000 300" "8001 300" "500555 1" "500555 100")
+edge_sizes=("1 0" "1 1" "1 2" "1 3" "1 1000" "2 1" "2 2" "3 7" "7999 300" "8000 300" "8001 300" "$max_n 1" "$max_n 100")
 full_sizes=("- -" "1 -" "- 1")
 # The split-* families write shuffle_split's tests: N is the array's length,
-# up to 200222, Q the number of distinct values, at least 1.
-split_sizes=("1 1" "2 1" "4 2" "5 1" "5 2" "5 5" "12 3" "200222 1" "200222 200222")
+# up to max_split_n, Q the number of distinct values, at least 1.
+split_sizes=("1 1" "2 1" "4 2" "5 1" "5 2" "5 5" "12 3" "$max_split_n 1" "$max_split_n $max_split_n")
 for family in $families; do
   task=query
   [[ "$family" == split-* ]] && task=split

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The references and the solutions of tools/judge/wrong on the quick test set:
+# The references and the solutions of problems/*/wrong on the quick test set:
 # every reference and every right-looking solution must be accepted, every
 # wrong one must get its expected verdict (judge files each by its folder).
 # The ones expected to exceed the time limit are left out: the quick set's

@@ -10,10 +10,11 @@
 // the characters that formatted stream input skips) in canonical decimal
 // form (an optional minus sign, no plus sign, no leading zeros, no "-0")
 // within the 32-bit signed range, nothing but whitespace after the last.
-// Query programs: 0 <= n <= 500555, 0 <= q <= 500554, any group; then q
+// Query programs: 0 <= n <= max_n, 0 <= q <= max_q, any group; then q
 // operations, code 1 "x k" with 1 <= x <= n and k >= 1, code 2 "x y" with
-// 1 <= x, y <= n, any other code "j" with 0 <= j <= 500554.  shuffle_split:
-// 0 <= n <= 200222, any k and g, then n integers.
+// 1 <= x, y <= n, any other code "j" with 0 <= j <= max_j.  shuffle_split:
+// 0 <= n <= max_split_n, any k and g, then n integers.  The bounds are the
+// problems' (problems/NAME/problem.toml, through problem_params.h).
 //
 // The strict layout adds what an official test looks like: one space
 // between the numbers of a line, the header on a line of its own, then one
@@ -29,12 +30,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "problem_params.h"
+
 namespace contract {
 
-constexpr int max_n = 500555;
-constexpr int max_q = 500554;
-constexpr int max_j = 500554;
-constexpr int max_split_n = 200222;
+constexpr int max_n = versionwalks::max_n;
+constexpr int max_q = versionwalks::max_q;
+constexpr int max_j = versionwalks::max_j;
+constexpr int max_split_n = tworings::max_n;
 
 struct violation : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -375,7 +375,7 @@ log_ptr rejoin_family(rng& r, const sizes& s) {
 // query asks for its k-th smallest.  Each block before the answer's holds
 // one member, so k drops by one per block; in the answer's block the count
 // is 1, not the whole block, and its member is the block's last index, so
-// the scan runs through all 8000 indices.  Defaults n = 500555, q = 100000.
+// the scan runs through all 8000 indices.  Defaults n = max_n, q = 100000.
 log_ptr scan_family(rng& r, const sizes& s) {
   int n = s.has_n ? s.n : max_n;
   int q = s.has_q ? s.q : 100000;
@@ -394,7 +394,7 @@ log_ptr scan_family(rng& r, const sizes& s) {
 // slowly (a join now and then, queries on it), and from it bursts of 5 to 40
 // joins branch off and are abandoned, with no query below them, by a return
 // to the main line.  The walks that leave such subtrees out skip almost
-// every join.  Defaults n = 500555, q = 500554.
+// every join.  Defaults n = max_n, q = max_q.
 log_ptr dead_ends_family(rng& r, const sizes& s) {
   int n = s.has_n ? s.n : max_n;
   int q = s.has_q ? s.q : max_q;
@@ -428,7 +428,7 @@ log_ptr dead_ends_family(rng& r, const sizes& s) {
 // q - 1 >= n the joins start again at v = 1 (and join vertices that already
 // share a component); with n = 1 they are self-joins.  The query asks about
 // a random vertex for a k up to one past the size of its component.
-// Defaults n = 500555, q = 500554: 500553 joins, vertex n never joined.
+// Defaults n = max_n, q = max_q: q - 1 joins, vertex n never joined.
 log_ptr join_path_family(rng& r, const sizes& s) {
   int n = s.has_n ? s.n : max_n;
   int q = s.has_q ? s.q : max_q;
@@ -453,7 +453,7 @@ log_ptr join_path_family(rng& r, const sizes& s) {
 // the same size whose vertex numbers alternate.  The last join unites the
 // odd with the even vertices of 1 .. m.  After the m - 1 joins the remaining
 // operations are queries about random vertices; with q <= m - 1 the joins
-// stop early and one query ends the log.  Defaults n = 2^18, q = 500554
+// stop early and one query ends the log.  Defaults n = 2^18, q = max_q
 // (262143 joins, 238411 queries).
 log_ptr interleave_family(rng& r, const sizes& s) {
   int n = s.has_n ? s.n : 1 << 18;
@@ -493,7 +493,7 @@ const family_entry families[] = {
      small_badk_family},
     {"medium", "random logs, n and q 100..3000", 0,
      medium_family},
-    {"random", "random logs at full size, n = 500555, q = 500554", 0,
+    {"random", "random logs at full size, n = " VERSIONWALKS_MAX_N_TEXT ", q = " VERSIONWALKS_MAX_Q_TEXT, 0,
      random_family},
     {"chain", "the deepest version tree: q - 1 joins in one chain, one query at the bottom", 0,
      chain_family},
@@ -554,12 +554,12 @@ const char help_text[] =
     "family but small-badk writes a test within the input contract (see\n"
     "validate) for every N, Q and seed it accepts.  The split-* families\n"
     "write tests of shuffle_split instead: N is the array's length (up to\n"
-    "200222), Q the number of distinct values.\n"
+    TWORINGS_MAX_N_TEXT "), Q the number of distinct values.\n"
     "\n"
     "  FAMILY        one of the names that --list prints\n"
     "  SEED          a decimal number below 2^64\n"
-    "  N             the number of vertices, 1..500555 (\"-\": the family's default)\n"
-    "  Q             the number of operations, 0..500554, at least 1 for\n"
+    "  N             the number of vertices, 1.." VERSIONWALKS_MAX_N_TEXT " (\"-\": the family's default)\n"
+    "  Q             the number of operations, 0.." VERSIONWALKS_MAX_Q_TEXT ", at least 1 for\n"
     "                small-badk and the split-* families (\"-\": the family's\n"
     "                default)\n"
     "  --list        print the family names, one a line\n"

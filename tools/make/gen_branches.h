@@ -48,7 +48,7 @@ inline void join_up(rng& r, log_builder& b, const std::vector<int>& members, int
 // changes nothing; with m = n/2 a walk that adds C's size to itself takes it
 // for the join of all n vertices and answers k for every query below it.
 // Some branches then join C with one more vertex and ask again.  Defaults
-// n = 200000 (even, so that m = n/2 is exactly half), q = 500554.
+// n = 200000 (even, so that m = n/2 is exactly half), q = max_q.
 inline log_ptr connected_inside_family(rng& r, const sizes& s) {
   log_ptr made = new_log(s, 200000, max_q);
   log_builder& b = *made;
@@ -101,7 +101,7 @@ inline log_ptr connected_inside_family(rng& r, const sizes& s) {
 // root again, after the rollback of the branch before.  Union by size keeps
 // that walk within log2(n) steps; a find that only compresses paths, with
 // the compression undone by the rollback, walks the whole chain in every
-// branch.  Defaults n = 500555, q = 500554.
+// branch.  Defaults n = max_n, q = max_q.
 inline log_ptr rewalk_family(rng& r, const sizes& s) {
   log_ptr made = new_log(s, max_n, max_q);
   log_builder& b = *made;
@@ -146,7 +146,7 @@ inline log_ptr rewalk_family(rng& r, const sizes& s) {
 // bits than the block or the component needs is restored wrong by the
 // undo, which only that later sibling reads.  The first episode takes the
 // largest count of the list that the log has room for (8000 at full size,
-// 4097 in a log of 10000 operations).  Defaults n = 500555, q = 500554.
+// 4097 in a log of 10000 operations).  Defaults n = max_n, q = max_q.
 inline log_ptr count_undo_family(rng& r, const sizes& s) {
   log_ptr made = new_log(s, max_n, max_q);
   log_builder& b = *made;

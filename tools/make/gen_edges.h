@@ -120,7 +120,7 @@ inline log_ptr edge_codes_family(rng& r, const sizes& s) {
 // power of two (the first one of all n vertices when the log has room for
 // it twice over), as one chain of joins or as two halves joined at the end,
 // then asking edge_k() ranks of it and of a vertex outside it.  Defaults
-// n = 500555, q = 500554.
+// n = max_n, q = max_q.
 inline log_ptr edge_k_family(rng& r, const sizes& s) {
   int n = s.has_n ? s.n : max_n;
   int q = s.has_q ? s.q : max_q;
@@ -192,8 +192,8 @@ inline void lay_in_block(rng& r, vertex_block k, int c, std::vector<int>& out) {
 // block's start, at its end or every other index, plus a few members before
 // and after the block; the joins come in a shuffled order.  Queries ask for
 // ranks at the block's edges (its first and last member, one past it), in
-// it, before and after it, and edge_k() ones.  Defaults n = 500555,
-// q = 500554.
+// it, before and after it, and edge_k() ones.  Defaults n = max_n,
+// q = max_q.
 inline log_ptr block_counts_family(rng& r, const sizes& s) {
   int n = s.has_n ? s.n : max_n;
   int q = s.has_q ? s.q : max_q;

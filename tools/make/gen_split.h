@@ -1,5 +1,5 @@
 // gen's families for shuffle_split's task: "n k g", then the array on one
-// line.  N is n (0 .. 200222), Q the number of distinct values (at least 1),
+// line.  N is n (0 .. max_split_n), Q the number of distinct values (at least 1),
 // each "-" for the family's own choice.
 //
 // Whether an array splits depends only on the counts of its values: with
@@ -22,7 +22,7 @@
 
 namespace gen_log {
 
-constexpr int max_split_n = 200222;
+using contract::max_split_n;
 
 // The test as a log_builder's text: its header line is rewritten to
 // "n k g" and the array follows on one line.

@@ -94,11 +94,14 @@ function(bundle_target program summary dir)
   add_custom_target(${arg_NAME}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/publish/bundle
             --name ${program} --summary "${summary}" --root ${PROJECT_SOURCE_DIR}
+            --made ${CMAKE_BINARY_DIR}/generated
             "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>" ${defines}
             -o ${out} ${sources}
     BYPRODUCTS ${out}
     COMMENT "Bundling ${program} into ${out}"
     COMMAND_EXPAND_LISTS VERBATIM)
+  # The headers the build writes (--made) exist before any bundle reads them.
+  add_dependencies(${arg_NAME} problem_params_header)
 endfunction()
 
 # A target with UPLOAD_SUMMARY is a program: its one file goes to bundles/.

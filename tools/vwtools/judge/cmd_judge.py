@@ -9,10 +9,10 @@ import shutil
 import sys
 import tempfile
 
-from .. import cli, proc, problem_yaml
+from .. import cli, proc, problem_yaml, problems
 from ..make.solutions import task_of_label
 from .package import dir_program, expected, package_reader, testdir
-from .run import bounded, box_run, keep, limits, report, stopping
+from .run import bounded, box_run, keep, report, stopping
 from .run.compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES,
                           COMPILE_SCRATCH_MIB, COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError,
                           compile_cpp)
@@ -87,8 +87,8 @@ address-space limit of the memory limit plus a stack per thread.
 standard error) of {OUTPUT_LIMIT_MIB} MiB or more is RTE "output limit", whatever
 the solution does about SIGXFSZ; a signal the solution raises itself
 (SIGXCPU, SIGXFSZ...) before any limit is RTE with the signal named.
-Defaults: the limits stated for each task, query {limits.QUERY.time_s:g} s and {limits.QUERY.memory_mib} MiB, split
-{limits.SPLIT.time_s:g} s and {limits.SPLIT.memory_mib} MiB.
+Defaults: the limits stated for each task, query {problems.limits('query').time_s:g} s and {problems.limits('query').memory_mib} MiB, split
+{problems.limits('split').time_s:g} s and {problems.limits('split').memory_mib} MiB.
 
 Compiling: a source is compiled in the same box, unprivileged, seeing the
 system folders (the compiler, its headers and libraries) and a private
@@ -358,7 +358,7 @@ def judge_all(args, bin_dir, tests, solutions, work):
                 f.result()
     jobs = []
     for s in solutions:
-        stated = limits.BY_TASK[s.task]
+        stated = problems.limits(s.task)
         lim = RunLimits(args.time_limit or stated.time_s, args.memory_limit or stated.memory_mib, args.address_space,
                         args.stack or 0, args.processes, trust_unboxed=args.trust_unboxed)
         runs = keep.fresh(args.keep, s.label) if args.keep else os.path.join(work, "runs", s.label)
@@ -388,7 +388,7 @@ def judge_all(args, bin_dir, tests, solutions, work):
             expectations[label] = (s.expected, why)
     notes = []
     for task in sorted({s.task for s in solutions}):
-        stated = limits.BY_TASK[task]
+        stated = problems.limits(task)
         notes.append(f"{task} task: time limit {args.time_limit or stated.time_s:g} s of processor time, memory limit "
                      f"{args.memory_limit or stated.memory_mib:g} MiB of peak memory (summed over a run's processes)"
                      f"{' (also as address-space limit)' if args.address_space else ''}.")

@@ -1,5 +1,5 @@
-"""make-wrong: writes the wrong solutions of tools/judge/wrong/ (and the right-looking
-ones), each the upload bundle of a real program with one patch applied, as
+"""make-wrong: writes the wrong solutions of each problem's wrong/ folder (and the
+right-looking ones), each the upload bundle of a real program with one patch applied, as
 OUT/<verdict folder>/<name>.cpp, where judge files it by the verdict it must
 get."""
 
@@ -10,11 +10,9 @@ import subprocess
 import sys
 
 
-from .. import cli
+from .. import cli, problems
 from .package.expected import FOLDERS
-from ..proc import QUERY_PROGRAMS
 
-PROGRAMS = QUERY_PROGRAMS + ("shuffle_split",)
 FOLDER_OF = {v: k for k, v in FOLDERS.items()}
 
 
@@ -29,8 +27,9 @@ def first_dir(candidates, wanted):
     return None
 
 
-def read_table(path):
-    """(name, verdict, what) rows of solutions.txt."""
+def read_table(path, programs):
+    """(name, verdict, what) rows of a problem's solutions.txt, each a change
+    to one of programs."""
     rows = []
     with open(path) as f:
         for number, line in enumerate(f, 1):
@@ -38,7 +37,7 @@ def read_table(path):
             if not line or line.startswith("#"):
                 continue
             fields = [x.strip() for x in line.split("|")]
-            if len(fields) != 3 or fields[1] not in FOLDER_OF or fields[0].split("-")[0] not in PROGRAMS:
+            if len(fields) != 3 or fields[1] not in FOLDER_OF or fields[0].split("-")[0] not in programs:
                 raise Failure(f"{path}:{number}: want 'PROGRAM-NAME | VERDICT | what it does'")
             rows.append(fields)
     return rows
@@ -64,7 +63,8 @@ def main(here, source_dir):
     the source tree the build was configured from."""
     p = argparse.ArgumentParser(
         prog="make-wrong", usage="%(prog)s [options] OUT",
-        description="Writes every solution listed in tools/judge/wrong/solutions.txt, the bundle of its "
+        description="Writes every solution listed in a problem's wrong/solutions.txt "
+                    "(problems/NAME/wrong/), the bundle of its "
                     "program with NAME.patch applied, as OUT/<folder of its expected verdict>/NAME.cpp "
                     "(accepted/, wrong_answer/, time_limit_exceeded/, ...), ready for judge, "
                     "which compiles them.",
@@ -77,17 +77,22 @@ def main(here, source_dir):
                         "tool's bin/, else build/release/bundles in the source tree)")
     args = p.parse_args()
     try:
-        wrong_dir = first_dir([os.path.join(source_dir, "tools", "judge", "wrong"), os.path.join(here, "wrong")],
-                              "solutions.txt")
-        if not wrong_dir:
-            raise Failure("no tools/judge/wrong/solutions.txt found beside this tool or in the source tree")
+        tables = []
+        for name in problems.NAMES:
+            p = problems.load(name)
+            wrong_dir = first_dir([os.path.join(source_dir, "problems", name, "wrong"), p.path("wrong")],
+                                  "solutions.txt")
+            if not wrong_dir:
+                raise Failure(f"no wrong/solutions.txt in {p.folder} or in the source tree")
+            tables.append((wrong_dir, p.programs))
         bundles = first_dir([args.bundles] if args.bundles else
                             [os.path.join(here, "..", "bundles"), os.path.join(here, "..", "..", "build", "release", "bundles")],
                             "treap_walk.cpp")
         if not bundles:
             raise Failure(f"no bundles in {args.bundles}" if args.bundles else
                           "no bundles found; build them first (cmake --build --preset release --target bundles)")
-        rows = read_table(os.path.join(wrong_dir, "solutions.txt"))
+        rows = [(*row, wrong_dir) for wrong_dir, programs in tables
+                for row in read_table(os.path.join(wrong_dir, "solutions.txt"), programs)]
         if args.only:
             wanted = args.only.split(",")
             unknown = sorted(set(wanted) - {r[0] for r in rows})
@@ -103,7 +108,7 @@ def main(here, source_dir):
         for verdict in {r[1] for r in rows}:
             os.makedirs(os.path.join(args.out, FOLDER_OF[verdict]), exist_ok=True)
         failed = 0
-        for name, verdict, _ in rows:
+        for name, verdict, _, wrong_dir in rows:
             try:
                 print(f"make-wrong: {write_one(wrong_dir, bundles, name, verdict, args.out)}", file=sys.stderr)
             except Failure as e:
@@ -112,7 +117,7 @@ def main(here, source_dir):
     except Failure as e:
         print(f"make-wrong: {e}", file=sys.stderr)
         return 1
-    except OSError as e:
+    except (OSError, cli.ToolError) as e:
         print(f"make-wrong: {cli.message(e)}", file=sys.stderr)
         return 1
     return 1 if failed else 0

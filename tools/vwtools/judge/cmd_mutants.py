@@ -81,7 +81,7 @@ def arguments():
         prog=PROG, description="Mutation testing of a test set: judges one-change mutants of a program's "
         "one-file source on the tests as judges do, and asks evidence of every survivor that it is equivalent.",
         epilog=EPILOG + "\n\nexample:\n  mutants block_sweep tests -j 4 --sample 50 --seed 1 --report mutants.md\n"
-        "  mutants all tests -j 8 --reasons tools/judge/mutation/reasons.txt --report tools/judge/mutation/REPORT.md",
+        "  mutants all tests -j 8 --reasons tools/judge/mutation/reasons.txt --report reports/mutants.md",
         formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("program", metavar="PROGRAM", help="a program, 'all', or a .cpp source")
     p.add_argument("tests", metavar="TESTS", help="test folder as make-tests writes it")
@@ -235,6 +235,22 @@ def judge_all(chosen, texts, tests, reasons, a, bin_dir, work):
     return runs
 
 
+def shown_command(argv, cwd=None):
+    """The command line as a user types it from where it ran: every absolute
+    path below that folder made relative to it (the tool itself too), so
+    that the report names no machine's folders where the run kept to the
+    source tree."""
+    cwd = os.path.realpath(cwd or os.getcwd())
+
+    def shown(arg):
+        if os.path.isabs(arg):
+            real = os.path.realpath(arg)
+            if real == cwd or real.startswith(cwd + os.sep):
+                return os.path.relpath(real, cwd)
+        return arg
+    return shlex.join(shown(x) for x in argv)
+
+
 def head(a, runs, texts, tests, cost):
     commits = sorted({m.group(1) for t in texts.values() for m in [re.search(r"at commit (\w+)", t)] if m})
     digest = ""
@@ -244,7 +260,7 @@ def head(a, runs, texts, tests, cost):
             digest = f"; its SHA256SUMS hashes to {hashlib.sha256(f.read()).hexdigest()[:16]}"
     counts = {task: sum(t.task == task for t in tests) for task in ("query", "split")}
     make_tests = os.path.join(os.path.dirname(sys.argv[0]), "make-tests")
-    make = f"{shlex.quote(make_tests)} {shlex.quote(a.tests)} && " if digest else ""
+    make = f"{shown_command([make_tests, a.tests])} && " if digest else ""
     tasks = sorted({task for _, _, _, task, _ in runs})
     judged = sum(len(results) for _, _, results, _, _ in runs)
     found = sum(found for _, found, _, _, _ in runs)
@@ -264,7 +280,7 @@ def head(a, runs, texts, tests, cost):
             + (f" ({cost / judged:.1f} s a mutant; at that rate the {found} mutants would take about "
                f"{cost / judged * found / 60:.0f} min)" if judged < found else "") + "." + cached + "\n") if judged else ""
     return (f"# Mutants of the test set\n\nMade by (from the source tree's root, after a release build):\n\n"
-            f"```sh\n{make}{shlex.join(sys.argv)}\n```\n\n"
+            f"```sh\n{make}{shown_command(sys.argv)}\n```\n\n"
             f"Sources: {', '.join(f'`{name}`' for name, _, _, _, _ in runs)}"
             f"{' (bundles of commit ' + ', '.join(commits) + ')' if commits else ''}. "
             f"Test set: {counts['query']} query and {counts['split']} split tests{digest}. "

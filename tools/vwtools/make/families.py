@@ -1,52 +1,31 @@
 """gen's families, the task of each, and the sizes at which brute can check
 them.
 
-The family names come from `gen --list` at run time, so a new family is
-covered without an edit here.  SMALL holds the size (N, Q) at which brute
-replays a family in well under a second; None keeps the family's own
-default, which is small already.  A family missing from the table gets
-GENERIC, which every family accepts and brute replays; the tools say so.
+The family names come from `gen --list` at run time; what each aims at and
+its small size are the problem's (problems/NAME/problem.toml).  A family's
+small size is the (N, Q) at which brute replays it in well under a second;
+None keeps the family's own default, which is small already.  A family
+without an entry gets the problem's generic size, which every family
+accepts and brute replays; the tools say so.
 """
 import os
 
+from .. import problems
 from ..cli import ToolError
 from ..proc import run
 
-MAX_N = 500555
-MAX_Q = 500554
+_QUERY = problems.load("versionwalks")
+MAX_N = _QUERY.bounds["max_n"]
+MAX_Q = _QUERY.bounds["max_q"]
 # brute keeps a labelling of every vertex per join: (joins+1)(n+1) cells.
-BRUTE_CELLS = 1 << 28
+BRUTE_CELLS = _QUERY.brute_cells
+GENERIC = _QUERY.brute_generic
 
-SMALL = {
-    "small": None,
-    "small-badk": None,
-    "medium": None,
-    "random": (2000, 2000),
-    "chain": (300, 300),
-    "merge-chain": (400, 800),
-    "branches": (300, 1000),
-    "blocks": (20000, 2000),
-    "rejoin": (300, 900),
-    "scan": (20000, 2000),
-    "dead-ends": (2000, 2000),
-    "join-path": (2000, 2000),
-    "interleave": (2048, 3000),
-    "edge-codes": None,
-    "edge-k": (2000, 3000),
-    "block-counts": (9000, 3000),
-    "connected-inside": (2000, 5000),
-    "rewalk": (2000, 2000),
-    "count-undo": (12000, 10000),
-    "split-small": None,
-    "split-bound": None,
-    "split-medium": None,
-    "split-sizes": None,
-}
-GENERIC = (2000, 2000)
+SMALL = {f.name: f.small for name in problems.NAMES for f in problems.load(name).families.values()}
 
 # Families outside the input contract of the query programs (k < 1): they
 # test the programs' answer -1 but have no place in an official test set.
-OUTSIDE_CONTRACT = {"small-badk"}
+OUTSIDE_CONTRACT = {f.name for f in _QUERY.families.values() if f.outside_contract}
 
 
 # gen's families of shuffle_split's task; all the others are of the query task.

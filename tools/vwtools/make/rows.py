@@ -11,7 +11,13 @@ function or the gen arguments of a split-* family.  Every split test passes
 within a few attempts of the search or has no split at all (answer -1, which
 check's rule proves), so no answer depends on the time budget.  The first
 SPLIT_QUICK rows make the quick set; the first two are the package's samples.
+Rows at the ends of the input contract name its bounds (N, Q, J of the query
+task, S of the split task) as the problems' files give them.
 """
+from .. import problems
+
+N, Q, J = (problems.of_task("query").bounds[b] for b in ("max_n", "max_q", "max_j"))
+S = problems.of_task("split").bounds["max_n"]
 
 QUERY_ROWS = [
     ("small 1", "brute", ""), ("small 2", "brute", ""), ("small 3", "brute", ""),
@@ -24,13 +30,13 @@ QUERY_ROWS = [
     ("dead-ends 1 2000 2000", "brute", ""),
     ("join-path 1 2000 2000", "brute", ""), ("interleave 1 2048 3000", "brute", ""),
     ("small 5 1 0", "brute", "the smallest test: one vertex, no operation, no output"),
-    ("small 6 500555 40", "brute", "the largest n in a tiny log: vertex numbers up to 500555"),
+    (f"small 6 {N} 40", "brute", f"the largest n in a tiny log: vertex numbers up to {N}"),
     ("edge-codes 1", "brute",
      "return codes over all 32 bits, among them 257, 258, 65537 and -255, whose low 8 or 16 "
      "bits read 1 or 2, and INT_MIN + 1; group at its ends"),
     ("edge-codes 2 300 3000", "brute",
      "return codes over all 32 bits; return targets 0, the last operation, any earlier one, "
-     "one not written yet and 500554"),
+     f"one not written yet and {J}"),
     ("edge-k 1 2000 5000", "brute",
      "k from 1 to 2^31 - 1 against components of sizes near powers of two: the size, one "
      "more, 2^b plus a rank for b = 8, 12, 13, 16, 19, 20, 24, 30; one component of all "
@@ -40,21 +46,21 @@ QUERY_ROWS = [
      "block's first and last member, one past it and before it"),
     ("random 2 62500 62500", "full", ""), ("random 1", "full", ""), ("branches 1", "full", ""),
     ("chain 1", "full", ""), ("merge-chain 1", "full", ""), ("merge-chain 2", "full", ""),
-    ("blocks 1", "full", ""), ("blocks 2 500555 100000", "full", ""), ("rejoin 1", "full", ""),
+    ("blocks 1", "full", ""), (f"blocks 2 {N} 100000", "full", ""), ("rejoin 1", "full", ""),
     ("scan 1", "full", ""), ("dead-ends 1", "full", ""),
     ("join-path 1", "full", ""), ("interleave 1", "full", ""),
-    ("scan 2 500555 500554", "full",
+    (f"scan 2 {N} {Q}", "full",
      "answer slots past 2^18, up to 500491: almost every operation a query"),
-    ("edge-codes 3 500555 500554", "full",
+    (f"edge-codes 3 {N} {Q}", "full",
      "return codes over all 32 bits at full size: answer slots, vertex numbers and return "
      "targets up to their largest values"),
-    ("edge-k 1 200000 500554", "full",
+    (f"edge-k 1 200000 {Q}", "full",
      "a component of all 200000 vertices, past 2^17, and k at its size, one more and 2^b "
      "plus a rank"),
     ("edge-k 2", "full",
-     "n = 500555: component sizes near every power of two up to 2^18 + 1, k up to 2^31 - 1"),
+     f"n = {N}: component sizes near every power of two up to 2^18 + 1, k up to 2^31 - 1"),
     ("block-counts 1", "full",
-     "every block of n = 500555: one component's count in a block from 1 to 8000, k at the "
+     f"every block of n = {N}: one component's count in a block from 1 to 8000, k at the "
      "block's edges"),
     ("connected-inside 1 2000 5000", "brute",
      "joins inside one component of n/2 = 1000 members, and of 999 and 1001, with queries "
@@ -66,13 +72,13 @@ QUERY_ROWS = [
     ("connected-inside 1", "full",
      "joins inside one component of n/2 = 100000 members, and of 99999 and 100001, with queries "
      "below, at full size"),
-    ("connected-inside 2 500554 500554", "full",
-     "joins inside one component of n/2 = 250277 members at the largest even n"),
+    (f"connected-inside 2 {N - 1} {Q}", "full",
+     f"joins inside one component of n/2 = {(N - 1) // 2} members at the largest even n"),
     ("rewalk 1", "full",
      "two chains of 250275 joins that every branch finds its way through again: too slow for "
      "finds without union by size"),
     ("count-undo 1", "full",
-     "block counts up to 8000 and sizes near 2^13, 2^16, 2^17 in blocks all over n = 500555, "
+     f"block counts up to 8000 and sizes near 2^13, 2^16, 2^17 in blocks all over n = {N}, "
      "undone and read again in a later sibling"),
 ]
 
@@ -102,9 +108,9 @@ SPLIT_ROWS = [
      _array(list(range(1, 129)))),
     ("0 1 1 2 2", "n = 5 that splits only with the 0 in front: a search that compares the "
      "front with the int before the array never finds it", _array([0, 1, 1, 2, 2])),
-    ("200222 distinct values", "",
-     _array([i * 7919 % 200237 for i in range(1, 200223)], 1, 2)),
-    ("200222 values, each twice", "", _array(_each(2, 200222))),
+    (f"{S} distinct values", "",
+     _array([i * 7919 % 200237 for i in range(1, S + 1)], 1, 2)),
+    (f"{S} values, each twice", "", _array(_each(2, S))),
     ("n = 0", "answer -1: no element at all", _array([], -2147483648, 2147483647)),
     ("n = 1", "answer -1: too few elements", _array([7], 2147483647, -2147483648)),
     ("n = 2", "answer -1: too few elements", _array([1, 2], 5, 5)),
@@ -131,12 +137,12 @@ SPLIT_ROWS = [
     ("n = 27, 13 zeros and 14 distinct values", "splits are rare: in 12 orders of these "
      "values the first one came between the 698th and the 72350th attempt; this order "
      "passes in the 698th", _array([0] * 13 + list(range(1, 15)))),
-    ("200222 values, each 4 times but two", "many equal values at the largest n; passes in "
-     "the 12th attempt", _array(_each(4, 200220) + [60000, 60001])),
-    ("200222 values, two values 100111 times each", "answer -1 at the largest n: every value "
-     "at the bound of 100111", _array(_each(100111, 200222))),
-    ("200222 values, one value 100112 times", "answer -1 at the largest n: one copy over "
-     "the bound", _array([0] * 100112 + list(range(1, 100111)))),
+    (f"{S} values, each 4 times but two", "many equal values at the largest n; passes in "
+     "the 12th attempt", _array(_each(4, S - 2) + [60000, 60001])),
+    (f"{S} values, two values {S // 2} times each", "answer -1 at the largest n: every value "
+     f"at the bound of {S // 2}", _array(_each(S // 2, S))),
+    (f"{S} values, one value {S // 2 + 1} times", "answer -1 at the largest n: one copy over "
+     "the bound", _array([0] * (S // 2 + 1) + list(range(1, S // 2)))),
 ]
 SPLIT_ROWS += [
     (f"{n} values", "n around 2^7, 2^8, 2^15 or 2^16; 0 and the 32-bit bounds at both ends and "

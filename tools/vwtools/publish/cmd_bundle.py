@@ -10,7 +10,9 @@ name (a static function, an anonymous-namespace variable) collide once joined:
 the compiler says so, and the source is what has to change.
 
 A project header is one found next to the file that includes it or in one of
-the -I folders.  One first included under #if/#ifdef (other than its own
+the -I folders.  One found in a --made folder (headers the build writes, as
+the problems' bounds) is named by its file name and "made by the build", so
+that no build folder's path gets into the file.  One first included under #if/#ifdef (other than its own
 include guard) is refused: expanded once, it would lose its condition.  Once
 expanded, a header included again under a condition is left out like any
 other repeated include.
@@ -70,9 +72,10 @@ def guard_of(lines):
 
 
 class Bundler:
-    def __init__(self, root, include_dirs):
+    def __init__(self, root, include_dirs, made_dirs=()):
         self.root = root
         self.include_dirs = include_dirs
+        self.made_dirs = made_dirs     # folders of headers the build writes
         self.expanded = set()      # project files already written
         self.system = set()        # other includes already written at file level
         self.used = set()          # other includes anywhere, conditional ones too
@@ -80,7 +83,13 @@ class Bundler:
         self.files = []            # project files in the order written
 
     def rel(self, path):
+        if any(os.path.dirname(path) == d for d in self.made_dirs):
+            return f"{os.path.basename(path)} (made by the build)"
         return os.path.relpath(path, self.root).replace(os.sep, "/")
+
+    def sources(self):
+        """The files written that are the source tree's own."""
+        return [f for f in self.files if not f.endswith(" (made by the build)")]
 
     def resolve(self, name, quoted, includer):
         places = ([os.path.dirname(includer)] if quoted else []) + self.include_dirs
@@ -228,6 +237,8 @@ def main(here):
     p.add_argument("--summary", required=True, help="what the program solves, one sentence or more")
     p.add_argument("-I", dest="include_dirs", action="append", default=[], metavar="DIR",
                    help="folder searched for project headers (in order, after the includer's own)")
+    p.add_argument("--made", dest="made_dirs", action="append", default=[], metavar="DIR",
+                   help="a folder of headers the build writes (also give it with -I)")
     p.add_argument("--root", default=os.path.dirname(os.path.dirname(here)),
                    help="source tree root: paths in the file are relative to it and its git "
                         "commit is named (default: the source tree this tool sits in)")
@@ -259,10 +270,11 @@ def main(here):
     files.check_dir_writable(out_dir, f"-o {args.output}")
 
     root = os.path.realpath(args.root)
-    b = Bundler(root, [os.path.realpath(d) for d in args.include_dirs])
+    b = Bundler(root, [os.path.realpath(d) for d in args.include_dirs],
+                [os.path.realpath(d) for d in args.made_dirs])
     for src in args.sources:
         b.add(src)
-    text = header(args.name, args.summary, source_state(root, b.files), b.files,
+    text = header(args.name, args.summary, source_state(root, b.sources()), b.files,
                   bool(b.used & {"<pthread.h>", "<thread>"}), defines)
     write_if_changed(args.output, "\n".join(text + squeeze(b.out)) + "\n")
     return 0

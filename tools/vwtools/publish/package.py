@@ -47,12 +47,12 @@ import zipfile
 
 from .. import files, problem_yaml
 from ..cli import FOUND, USAGE, ToolError
-from ..judge.run import limits
+from .. import problems
 from ..judge.package import package_reader
 from ..proc import QUERY_PROGRAMS, run
 from . import cms_task, polygon_package, shipment, statement_pdf, statements, time_limit, version_tree
 
-QUERY_NAME, SPLIT_NAME = "versionwalks", "tworings"
+QUERY_NAME, SPLIT_NAME = problems.of_task("query").name, problems.of_task("split").name
 FORMAT_VERSION = "legacy"
 # The namespace of the packages' uuids (uuid5 of it and the package's name).
 UUID_NAMESPACE = uuid.uuid5(uuid.NAMESPACE_URL, "version-walks:problem-packages")
@@ -62,45 +62,7 @@ LICENSE, RIGHTS_OWNER = "cc by-sa", "the Version walks developers"
 SOURCE = "Version walks reference package"
 
 # What each family of gen aims at, for the tests' .desc files.
-TARGETS = {
-    "sample": "the walkthrough of the statement: a join, a query below it, a return to the "
-              "initial state and a query there",
-    "small": "every kind of operation in tiny logs: codes other than 1 and 2 read as returns, "
-             "returns to operations not applied yet, self-joins, k past the component's size",
-    "medium": "mixed logs of a few thousand operations, answers checked by brute force",
-    "random": "a mixed log: answers in input order rather than walk order, rollback after "
-              "every branch, overall speed at full size",
-    "chain": "the deepest version tree, one join per level: recursion depth and stack",
-    "merge-chain": "one component growing to every vertex: cost of merging (smaller into "
-                   "larger) and the answers once all vertices are joined",
-    "branches": "many short branches out of the initial state: every branch rolled back "
-                "completely before the next one",
-    "blocks": "components spread over several blocks of 8000 vertex numbers and large k: "
-              "per-block counters reset between blocks, k carried from block to block",
-    "rejoin": "the same join of two big interleaved components redone under many branches: "
-              "engines that move members on every join",
-    "scan": "queries whose answer needs a scan of a whole block of vertex numbers",
-    "join-path": "the longest undo journals, one join after another down one chain: journal "
-                 "memory and a rollback of every record",
-    "interleave": "components whose vertex numbers interleave, merged level by level: merges "
-                  "that cost the size of both sides, not of the smaller one",
-    "added": "what the setter made it for (a test of their own, answered and checked as the others)",
-    "dead-ends": "most joins lead to subtrees without queries: skipping them, and not "
-                 "skipping the ones with queries",
-    "edge-codes": "return codes over all 32 bits: an operation code kept in a narrower type "
-                  "reads a return as a query or a join",
-    "edge-k": "k over its whole range against components of known size: k kept in a narrower "
-              "type, or compared off by one at the component's size",
-    "block-counts": "one component's count inside one block of 8000 over its whole range: a "
-                    "block counter too narrow, k carried across the block's edges",
-    "connected-inside": "joins of two vertices already in one component of n/2 members (and "
-                        "n/2 - 1, n/2 + 1), with queries below: connected mode entered by a join "
-                        "that unites nothing",
-    "rewalk": "two long chains of joins that every branch finds its way through again: finds "
-              "without union by size, their path compression undone by the rollback, too slow",
-    "count-undo": "block counts and sizes at the ends of their bit widths, stored for an undo "
-                  "and read again in a later sibling: a counter too narrow restored wrong",
-}
+TARGETS = {f.name: f.target for f in problems.load(QUERY_NAME).families.values() if f.target}
 
 # Runs again, one at a time, of a case the wall-clock guard stopped early
 # (a busy machine).
@@ -169,7 +131,8 @@ def query_desc(how, note, path):
         family = "sample"
         lines = [f"family: {family}", f"made by: copy of {how}"]
     if family not in TARGETS:
-        raise PackageError(f"no description of what the family {family} aims at; add it to TARGETS")
+        raise PackageError(f"no description of what the family {family} aims at; add its target to "
+                           f"{problems.load(QUERY_NAME).path('problem.toml')}")
     lines.append(f"sizes: n = {n}, q = {q}")
     lines.append(f"targets: {TARGETS[family]}")
     if note:
@@ -662,8 +625,8 @@ def _query_package(pkg, tests, rows, bundles, validators, uploads, wrong, log, r
     cands += [(n, s, v) for n, s, _, v in wrong]
     hows = _hows(rows, {rows[0][0]})
     hows["sample/02"] = f"samples/{SECOND_SAMPLE} (a log whose version tree forks)"
-    return _finish(pkg, "Version Walks", limits.QUERY, "default", None, cands, log, runner, {rows[0][0]},
-                   statement, hows, uploads)
+    return _finish(pkg, problems.load(QUERY_NAME).title, problems.limits("query"), "default", None, cands, log,
+                   runner, {rows[0][0]}, statement, hows, uploads)
 
 
 def _split_package(pkg, tests, rows, bundles, validators, uploads, wrong, log, runner, statement):
@@ -675,5 +638,5 @@ def _split_package(pkg, tests, rows, bundles, validators, uploads, wrong, log, r
     _output_validator(pkg, uploads, SPLIT_NAME)
     cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"), None)]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, "Two Rings", limits.SPLIT, "custom", "split", cands, log, runner, samples, statement,
-                   _hows(rows, samples), uploads)
+    return _finish(pkg, problems.load(SPLIT_NAME).title, problems.limits("split"), "custom", "split", cands, log,
+                   runner, samples, statement, _hows(rows, samples), uploads)

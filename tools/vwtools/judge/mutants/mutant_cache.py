@@ -9,8 +9,8 @@ but the tests:
       compiler and its flags as they came out), the program's own plain
       build, what the compiler says it is (the sanitizer builds name their
       folder, so their bytes differ from run to run), run-limited and
-      check, and the code of the judging modules (the modes, their limits
-      and both builds' flags are in it);
+      check, the code of the judging modules (the modes and both builds'
+      flags are in it) and the problems' files (their limits);
   a stress --full check of a survivor  its plain build, the task, the
       reference program, --stress-cases, gen, check and the reference's
       bytes, and the code of stress.
@@ -36,16 +36,16 @@ import shutil
 import subprocess
 import threading
 
-from ... import files
+from ... import files, problems
 from ...cli import ToolError
 
 FORMAT = 2
 _HERE = os.path.dirname(os.path.abspath(__file__))
 _JUDGE = os.path.dirname(_HERE)
 _TOOLS = os.path.dirname(_JUDGE)
-_JUDGING_CODE = [os.path.join(_JUDGE, "run", name) for name in
-                 ("judging.py", "bounded.py", "shown_text.py", "limits.py")] + \
-                [os.path.join(_HERE, name) for name in ("mutant_run.py", "mutant_modes.py")]
+_JUDGING_CODE = [os.path.join(_JUDGE, "run", name) for name in ("judging.py", "bounded.py", "shown_text.py")] + \
+                [os.path.join(_HERE, name) for name in ("mutant_run.py", "mutant_modes.py")] + \
+                [os.path.join(_TOOLS, "problems.py")]
 _STRESS_CODE = sorted(os.path.join(folder, name) for folder in (_TOOLS, os.path.join(_TOOLS, "make"))
                       for name in os.listdir(folder) if name.endswith(".py"))
 
@@ -66,7 +66,8 @@ def judging_context(plan, compiler):
     """The part of a verdict's key that all mutants of plan share."""
     return _digest(["judging", FORMAT, compiler, plan.original.hex(),
                     [file_digest(os.path.join(plan.bin_dir, tool)) for tool in ("run-limited", "check")],
-                    [file_digest(p) for p in _JUDGING_CODE]])
+                    [file_digest(p) for p in _JUDGING_CODE],
+                    [file_digest(problems.load(n).path("problem.toml")) for n in problems.NAMES]])
 
 
 def test_digest(test):

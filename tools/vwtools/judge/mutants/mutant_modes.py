@@ -29,7 +29,7 @@ tests/mutants (mutants.modes).
 
 from dataclasses import dataclass
 
-from ..run import limits
+from ... import problems
 from ..run.compile import CXX_FLAGS
 from ..run.judging import RunLimits
 
@@ -57,7 +57,7 @@ class Mode:
 
 def modes(task):
     """The three modes of a task, in the order they are tried."""
-    stated = limits.BY_TASK[task]
+    stated = problems.limits(task)
     t, m = stated.time_s, stated.memory_mib
     return [Mode("address space", RunLimits(t, m, True, m)),
             Mode("8 MiB stack", RunLimits(t, m, False, SMALL_STACK_MIB, data_mib=m * DATA_FACTOR)),
