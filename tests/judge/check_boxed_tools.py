@@ -125,16 +125,16 @@ BOMB = 'a: &a ["lol", "lol", "lol", "lol", "lol", "lol", "lol", "lol", "lol"]\n'
 def write_package(pkg, yaml_text, build, run):
     """A package of one test: its input validator a directory program with
     the given build and run scripts, one accepted submission."""
-    for d in ("data/secret", "input_validators/v", "submissions/accepted"):
+    for d in ("data/secret", "input_validators/val", "submissions/accepted"):
         os.makedirs(os.path.join(pkg, d))
     files = {"problem.yaml": yaml_text, "data/secret/1.in": "1\n", "data/secret/1.ans": "1\n",
-             "input_validators/v/build": build, "input_validators/v/run": run,
+             "input_validators/val/build": build, "input_validators/val/run": run,
              "submissions/accepted/one.cpp": '#include <cstdio>\nint main() { std::puts("1"); }\n'}
     for name, text in files.items():
         with open(os.path.join(pkg, name), "w") as f:
             f.write(text)
     for s in ("build", "run"):
-        os.chmod(os.path.join(pkg, "input_validators/v", s), 0o755)
+        os.chmod(os.path.join(pkg, "input_validators/val", s), 0o755)
 
 
 def package_rows(bin_dir, tmp):
@@ -151,7 +151,7 @@ def package_rows(bin_dir, tmp):
         ("a link out of the package", "name: link\n", "#!/bin/sh\nln -s /etc/shadow shadow\n", "#!/bin/sh\nexit 42\n",
          3, "which is not a file or folder below its own", 60),
         ("a validator killed", "name: killed\n", "#!/bin/sh\n", "#!/bin/sh\nkill -SEGV $$\n", 1,
-         "v exits 139", 60),
+         "val exits 139", 60),
         # Refused before any expansion: the bound leaves a loaded machine
         # time to start judge, never a loader that expands the aliases.
         ("billion laughs", BOMB, "#!/bin/sh\n", "#!/bin/sh\nexit 42\n", 3, "YAML anchors are refused", 30),

@@ -2,7 +2,8 @@
 """check-package on the CMS and Polygon layouts that make-tests wrote: both
 problems pass, then copies of the two-rings ones broken one way each must
 fail, check-package naming the reader and the rule, once: the first rule
-that reader finds broken.
+that reader finds broken (a file that is no regular file is refused before
+any reader's rule).
 
   check_layouts.py BIN_DIR PACKAGES WORK_DIR
 """
@@ -30,6 +31,14 @@ def remove(rel):
 
 def put(rel, data):
     return lambda d: open(os.path.join(d, rel), "wb").write(data)
+
+
+def link(rel, target):
+    return lambda d: os.symlink(target, os.path.join(d, rel))
+
+
+def both(a, b):
+    return lambda d: (a(d), b(d))
 
 
 def dynamic_checker(d):
@@ -81,6 +90,11 @@ CASES = [
      "Polygon2DOMjudge: problem.xml: solution solutions/"),
     ("polygon", "no main solution", edit("problem.xml", 'tag="main"', 'tag="accepted"'),
      "Polygon2DOMjudge: problem.xml: 0 solutions tagged main"),
+    # Refused before any reader's rule: the package is not read.
+    ("polygon", "a test linked out", both(remove("tests/07"), link("tests/07", "/etc/passwd")),
+     "tests/07: a symbolic link"),
+    ("cms", "a test linked out", both(remove("input/input0.txt"), link("input/input0.txt", "/etc/passwd")),
+     "input/input0.txt: a symbolic link"),
 ]
 
 BIN = ""
@@ -110,8 +124,8 @@ def main():
             change(d)
         rc, out = check_package(d)
         expected = 2 if want is None else 1
-        reader = want.split(":")[0] if want else ""
-        if rc != expected or (want and (want not in out or out.count(f": {reader}: ") != 1)):
+        reader = want.split(":")[0] if want and want.startswith(("CMS", "Polygon")) else ""
+        if rc != expected or (want and want not in out) or (reader and out.count(f": {reader}: ") != 1):
             print(f"FAIL {layout}, {what}: exit {rc}, said:\n{out}     want exit {expected} and: {want}")
             failed += 1
     print(f"{len(CASES)} broken copies: {len(CASES) - failed} named as meant")

@@ -133,7 +133,8 @@ CASES = [
     (".timelimit not a number", edit(".timelimit", b"2", b"2 s"), ".timelimit: not a number"),
     (".timelimit of zero", edit(".timelimit", b"2", b"0"), ".timelimit: not a number"),
     (".timelimit below the root", add("data/.timelimit", b"2\n"), "file-name rule"),
-    ("link out of the package", link("data/secret/02.in", "/etc/hostname"), "out of the package"),
+    ("link out of the package", link("data/secret/02.in", "/etc/hostname"), "a symbolic link"),
+    ("link within the package", link("data/secret/02.in", "01.in"), "a symbolic link"),
 ]
 
 

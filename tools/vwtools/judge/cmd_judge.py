@@ -11,7 +11,7 @@ import tempfile
 
 from .. import cli, proc, problem_yaml, problems
 from ..make.solutions import task_of_label
-from .package import dir_program, expected, package_reader, testdir
+from .package import dir_program, expected, package_files, package_reader, testdir
 from .run import bounded, box_run, keep, report, stopping
 from .run.compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES,
                           COMPILE_SCRATCH_MIB, COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError,
@@ -107,10 +107,13 @@ sees what that user may read.
 
 What a solution, the compiler or a package's script writes to standard
 error is shown (on the terminal and in the report) with every control
-character but newline and tab as \\xNN, so that it cannot pass for one of
-judge's own lines.  --keep DIR must be the caller's own folder, writable by
-nobody else (so not /tmp itself: a folder below it); each solution's and
-each run's folder there is 0700, and a boxed run sees none of it.
+character but newline and tab as \\xNN, and NEL, the Unicode line and
+paragraph separators and the format characters (the bidirectional marks) as
+\\xNN or \\uNNNN, so that it cannot pass for one of judge's own lines, not
+even to a reader that splits lines as Unicode does.  --keep DIR must be the
+caller's own folder, writable by nobody else (so not /tmp itself: a folder
+below it); each solution's and each run's folder there is 0700, and a boxed
+run sees none of it.
 
 TESTS may also be a problem package (a directory with problem.yaml, as
 make-tests --package writes): judge then reads it as the format's reference
@@ -131,8 +134,17 @@ test's files, every process they leave ended with them); a build script may
 take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test, each with {dir_program.ADDRESS_SPACE_MIB} MiB of address
 space per process, {dir_program.FILE_MIB} MiB per file, {dir_program.PROCESSES} processes.  A build that leaves
 anything but files and folders (a symbolic link, say) is a judge error.
-problem.yaml is read without YAML anchors or aliases and up to
-{problem_yaml.MAX_BYTES // 1024} KiB; a file with either, or larger, is a judge error.  The table and --report as for
+Before anything of it is read, built or run, the package is walked without
+following a link: it must hold regular files and folders only, each named
+by the format's rule (letters, digits, '.', '_', '-', 2 to 255, a letter or
+digit at each end; .timelimit at the root besides), each file at most
+{package_files.MAX_FILE_BYTES >> 20} MiB, at most {package_files.MAX_ENTRIES} entries; a symbolic link, FIFO, device or socket,
+or a name outside the rule, is a judge error naming it, and every name judge
+prints is escaped (newlines too).  problem.yaml is read only as a regular
+file in UTF-8, without YAML anchors or aliases, up to {problem_yaml.MAX_BYTES // 1024} KiB, nested at most
+{problem_yaml.MAX_DEPTH} deep, no number longer than {problem_yaml.MAX_NUMBER_CHARS} characters, its limits finite numbers
+above 0 and below {package_reader.MAX_LIMIT:g}, validation and validator_flags strings; any
+other file is a judge error.  The table and --report as for
 a folder; no SOLUTION, -t, -m, --address-space, --task, --keep, --processes,
 --stack or --compile-timeout then.
 

@@ -25,6 +25,7 @@ import os
 import re
 
 from .. import problem_yaml
+from ..judge.package import package_files
 from . import layout_rules as lr
 
 LANGUAGES = {"en": "english"}
@@ -102,8 +103,8 @@ def _n_input(pkg):
     if missing:
         return f"task.yaml: no {', '.join(missing)} (the loader then counts gen/GEN, which is not here)"
     n = c["n_input"]
-    if isinstance(n, bool) or not isinstance(n, int) or n < 1:
-        return f"task.yaml: n_input is {n!r}, not a positive whole number"
+    if isinstance(n, bool) or not isinstance(n, int) or not 1 <= n <= package_files.MAX_ENTRIES:
+        return f"task.yaml: n_input is {n!r}, not a whole number from 1 to {package_files.MAX_ENTRIES}"
     if c["score_type"] == "GroupMin":
         groups = c["score_type_parameters"]
         if not isinstance(groups, list) or not all(isinstance(g, list) and len(g) == 2 and

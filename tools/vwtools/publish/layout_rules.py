@@ -6,11 +6,16 @@ what is broken.  first_broken(readers, pkg) runs each reader's rules in
 order and gives, per reader, the first broken one (a rule that raises
 Missing stands for the reader stopping on a file it cannot read).  Also the
 small readers of files that the rules share: PDF, ELF executables, text
-without CR.  Costs one read of each file a rule looks at.  Verified by
+without CR.  Files are read through regular_file, each at most
+package_files.MAX_FILE_BYTES (check-package scans the folder first).
+Costs one read of each file a rule looks at.  Verified by
 tests/package/check_layouts.py, which breaks each rule of the layouts once.
 """
 
 import os
+
+from .. import regular_file
+from ..judge.package import package_files
 
 # The first bytes of a PDF file and of an ELF executable.
 PDF_MAGIC, ELF_MAGIC = b"%PDF-", b"\x7fELF"
@@ -21,12 +26,13 @@ class Missing(Exception):
     """A file a rule needs is not there (or cannot be read)."""
 
 
-def read(path, limit=None):
+def read(path, limit=package_files.MAX_FILE_BYTES):
+    """At most limit bytes of the regular file at path (never through a
+    link, never a FIFO or a device), or Missing."""
     try:
-        with open(path, "rb") as f:
-            return f.read() if limit is None else f.read(limit)
+        return regular_file.read(path, limit)[:limit]
     except OSError as e:
-        raise Missing(f"{os.path.basename(path)}: cannot be read ({e.strerror})") from None
+        raise Missing(f"{os.path.basename(path)}: cannot be read ({e})") from None
 
 
 def pdf_problem(pkg, rel):

@@ -29,6 +29,7 @@ import re
 import xml.etree.ElementTree as ET
 
 from . import layout_rules as lr
+from ..judge.package import package_files
 
 TAGS = ("main", "accepted", "wrong-answer", "presentation-error", "time-limit-exceeded",
         "time-limit-exceeded-or-accepted", "time-limit-exceeded-or-memory-limit-exceeded",
@@ -88,6 +89,8 @@ def _limits(pkg):
             v = _number(t, key)
             if v is None or v < (0 if key == "test-count" else 1):
                 return f"problem.xml: testset {t.get('name')}: {key} is not a whole number above 0"
+            if key == "test-count" and v > package_files.MAX_ENTRIES:
+                return f"problem.xml: testset {t.get('name')}: test-count {v}, more than a package holds"
     return ""
 
 

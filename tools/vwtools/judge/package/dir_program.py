@@ -20,6 +20,7 @@ import shutil
 import tarfile
 import tempfile
 
+from . import package_files
 from ..run import bounded, box_run, shown_text
 from ..run.judging import JudgeError
 
@@ -107,13 +108,17 @@ def _run(bin_dir, work, argv_tail, folder, given, stdin_path, seconds, hidden, w
 
 
 def build(bin_dir, src, work, hidden=()):
-    """Copies the directory program src below work, runs its build script
-    (if any) in the box and returns it Built.  A failed build is a
+    """Copies the directory program src below work (its regular files and
+    folders alone: package_files), runs its build script (if any) in the
+    box and returns it Built.  A failed build is a
     JudgeError with the script's last messages."""
     name = os.path.basename(os.path.normpath(src))
     dst = tempfile.mkdtemp(prefix=name + "-", dir=work)
     if not os.path.exists(os.path.join(src, "build")):
-        shutil.copytree(src, dst, dirs_exist_ok=True)
+        try:
+            package_files.copy_tree(src, dst)
+        except OSError as e:
+            raise JudgeError(f"{shown_text.name(src)}: cannot be copied: {e.strerror or e}") from None
     else:
         what = f"{src}/build"
         r = _run(bin_dir, work, ["build"], src, (), None, BUILD_TIMEOUT_S, hidden, what)

@@ -1,7 +1,10 @@
 """A problem package read and judged the way the format's reference verifier
 (problemtools' verifyproblem, which Kattis uses) does it.
 
-Uses nothing but the package: the input and output validators are built by
+Uses nothing but the package, and only when it holds regular files and
+folders by the format's names (package_files, checked before anything of it
+is read, built or run; problem.yaml's values checked for type and range
+before use): the input and output validators are built by
 their own build scripts in a copy of their directory and run by their run
 scripts, each in run-limited's box as a submission runs (dir_program); every input of data/ must make every input validator exit 42; the
 submissions are compiled as judge compiles a C++ source and run on every
@@ -35,8 +38,9 @@ import sys
 import tempfile
 
 from ... import problem_yaml
-from . import dir_program, expected
+from . import dir_program, expected, package_files
 from ..run import report
+from ..run.shown_text import escaped, name as shown_name
 from .default_compare import same_tokens
 from ..run.compile import CompileError, compile_cpp
 from ..run.judging import JudgeError, RunLimits, judge_one
@@ -53,15 +57,28 @@ ACCEPTED_CAP = 300.0
 # Bounds on the package's own programs: a build script, and one run of a
 # validator on one test.
 BUILD_TIMEOUT_S, VALIDATOR_TIMEOUT_S = dir_program.BUILD_TIMEOUT_S, dir_program.VALIDATOR_TIMEOUT_S
+# Every limit of problem.yaml is below this (MiB, or a factor).
+MAX_LIMIT = 1e6
+
+
+def readable(pkg):
+    """Refuses, before anything of it is read, a package that holds more
+    than regular files and folders by the format's names (package_files)."""
+    problems = package_files.refused(pkg)
+    if problems:
+        raise JudgeError(f"the package holds what a package may not: {package_files.summary(problems)}")
 
 
 def meta(pkg):
     try:
-        m = problem_yaml.read(pkg)
+        m = problem_yaml.read(pkg, "problem.yaml")
     except problem_yaml.ProblemYamlError as e:
         raise JudgeError(str(e)) from None
-    if not isinstance(m, dict) or not isinstance(m.get("limits") or {}, dict):
-        raise JudgeError(f"{pkg}/problem.yaml: not a mapping with a mapping 'limits'")
+    if not isinstance(m.get("limits") or {}, dict):
+        raise JudgeError("problem.yaml: not a mapping with a mapping 'limits'")
+    for key in ("validation", "validator_flags"):
+        if not isinstance(m.get(key, ""), str):
+            raise JudgeError(f"problem.yaml: {key} is {problem_yaml.shown(m[key])}, not a string")
     return m
 
 
@@ -81,12 +98,10 @@ class Reading:
 def _number(pkg, m, key, default, kind):
     """limits.KEY of problem.yaml as kind (int or float), above 0."""
     text = (m.get("limits") or {}).get(key, default)
-    try:
-        v = kind(text)
-    except (TypeError, ValueError):
-        v = None
-    if v is None or not 0 < v < 1e9:
-        raise JudgeError(f"{pkg}/problem.yaml: limits.{key} wants a number above 0, not {text!r}")
+    v = problem_yaml.number(text, kind, MAX_LIMIT)
+    if v is None:
+        raise JudgeError(f"problem.yaml: limits.{key} wants a number above 0 and below {MAX_LIMIT:g}"
+                         f"{', a whole one' if kind is int else ''}, not {problem_yaml.shown(text)}")
     return v
 
 
@@ -262,6 +277,8 @@ def _folder_problems(folder, test_list, outcomes, limit, margin):
 def check(pkg, bin_dir, log=print, jobs=4):
     """Builds, validates and judges the package.  Returns the problems found
     and the report (report.render's runs, results, expectations, notes)."""
+    readable(pkg)
+    base = shown_name(os.path.basename(pkg))
     r = reading(pkg, meta(pkg))
     sub = os.path.join(pkg, "submissions")
     if not os.path.isdir(sub):
@@ -270,7 +287,7 @@ def check(pkg, bin_dir, log=print, jobs=4):
     with tempfile.TemporaryDirectory(prefix="package-check-") as work:
         problems += validate_inputs(pkg, work, bin_dir)
         test_list = tests(pkg)
-        log(f"{os.path.basename(pkg)}: {len(test_list)} inputs validated, {len(problems)} rejected")
+        log(f"{base}: {len(test_list)} inputs validated, {len(problems)} rejected")
         if problems:
             return problems, None  # judging on inputs outside the task would mean nothing
         checker = make_checker(pkg, work, bin_dir)
@@ -284,7 +301,7 @@ def check(pkg, bin_dir, log=print, jobs=4):
         worst = max((slowest(o) for o in results.values()), default=0.0)
         limit = r.limit(worst)
         margin = limit * r.margin
-        log(f"{os.path.basename(pkg)}: slowest accepted test {worst:.2f} s; time limit {limit:g} s "
+        log(f"{base}: slowest accepted test {worst:.2f} s; time limit {limit:g} s "
             f"({r.multiplier:g} x, rounded up), margin {margin:g} s, memory {r.memory_mib} MiB")
         others = [s for f, srcs in by_folder.items() if f != "accepted" for s in srcs]
         results.update(judge_submissions(pkg, others, margin, r.memory_mib, work, checker, bin_dir, jobs))
@@ -300,10 +317,10 @@ def check(pkg, bin_dir, log=print, jobs=4):
                 runs.append((label, test_list))
                 shown[label] = low
                 expectations[label] = (expected.FOLDERS.get(folder), "; ".join(why))
-                log(f"{os.path.basename(pkg)}: {rel}: {verdict(test_list, low)}, slowest {slowest(outcomes):.2f} s"
+                log(f"{base}: {rel}: {verdict(test_list, low)}, slowest {slowest(outcomes):.2f} s"
                     + (f"  -- NOT {folder}: {'; '.join(why)}" if why else ""))
                 problems += [f"{rel}: {w}" for w in why]
-    notes = [f"{os.path.basename(pkg)}: time limit {limit:g} s of processor time ({r.multiplier:g} x the "
+    notes = [f"{base}: time limit {limit:g} s of processor time ({r.multiplier:g} x the "
              f"slowest accepted test, {worst:.2f} s, rounded up; the others run to {margin:g} s), memory "
              f"limit {r.memory_mib} MiB as address space, stack as large; a verdict is that of the first "
              "failing test (sample, then secret, by name)."]
@@ -314,6 +331,11 @@ def is_package(path):
     return os.path.isfile(os.path.join(path, "problem.yaml"))
 
 
+def _indented(message):
+    """message escaped, its later lines indented."""
+    return escaped(message).replace("\n", "\n  ")
+
+
 def check_packages(paths, bin_dir, jobs=4, report_path=None):
     """check() of each package: its table of tests by submissions and its
     problems on standard output (and the tables as Markdown in report_path),
@@ -322,18 +344,21 @@ def check_packages(paths, bin_dir, jobs=4, report_path=None):
     judged or the report not written."""
     status, markdown = 0, []
     for pkg in paths:
+        # The path as given, escaped; a message's later lines indented, so
+        # that no line of a package's text begins as a line of judge's.
+        label = shown_name(pkg)
         try:
             problems, rep = check(pkg, bin_dir, log=lambda s: print(s, file=sys.stderr, flush=True), jobs=jobs)
         except JudgeError as e:
-            print(f"{pkg}: judge error: {e}")
+            print(f"{label}: judge error: {_indented(str(e))}")
             status = 3
             continue
         if rep:
             sys.stdout.write(report.render(*rep))
             markdown.append(report.render(*rep, markdown=True))
         for p in problems:
-            print(f"{pkg}: {p}")
-        print(f"{pkg}: {'ok' if not problems else f'{len(problems)} problems'}")
+            print(f"{label}: {_indented(p)}")
+        print(f"{label}: {'ok' if not problems else f'{len(problems)} problems'}")
         if problems:
             status = max(status, 1)
     if report_path:

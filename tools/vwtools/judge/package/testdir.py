@@ -9,6 +9,8 @@ package) returns the same list of Test.
 import os
 from dataclasses import dataclass
 
+from ..run.shown_text import name as shown
+
 
 class TestSetError(Exception):
     """A test folder that cannot be read as one."""
@@ -16,7 +18,7 @@ class TestSetError(Exception):
 
 @dataclass(frozen=True)
 class Test:
-    name: str     # as reports show it: "01", "split/03"
+    name: str     # as reports show it: "01", "split/03" (escaped: shown_text.name)
     input: str    # path of the input file
     answer: str   # path of the answer file
     task: str     # "query" or "split", which is also check's mode
@@ -26,7 +28,7 @@ def tests_in(folder, prefix, task):
     try:
         names = sorted(os.listdir(folder))
     except OSError as e:
-        raise TestSetError(f"cannot read {folder}: {e.strerror}") from e
+        raise TestSetError(f"cannot read {shown(folder)}: {e.strerror}") from e
     tests = []
     for name in names:
         if not name.endswith(".in"):
@@ -34,8 +36,8 @@ def tests_in(folder, prefix, task):
         stem = name[:-3]
         answer = os.path.join(folder, stem + ".ans")
         if not os.path.isfile(answer):
-            raise TestSetError(f"{os.path.join(folder, name)} has no answer file {answer}")
-        tests.append(Test(prefix + stem, os.path.join(folder, name), answer, task))
+            raise TestSetError(f"{shown(os.path.join(folder, name))} has no answer file {shown(answer)}")
+        tests.append(Test(prefix + shown(stem), os.path.join(folder, name), answer, task))
     return tests
 
 
