@@ -33,7 +33,8 @@ mle=sets_walk-larger_into_smaller.cpp
 [ -f "$pk/versionwalks/submissions/run_time_error/$mle" ] && [ -f "$pk/polygon/versionwalks/solutions/$mle" ] &&
   grep -q "<solution tag=\"memory-limit-exceeded\">" "$pk/polygon/versionwalks/problem.xml" &&
   grep -q "^# CMS's loaders read no solutions: .*$mle" "$pk/cms/versionwalks/task.yaml" &&
-  grep -q "$mle: RTE -> submissions/run_time_error/ (made to run out of memory" "$work/write.log" ||
+  grep -q "$mle: RTE -> submissions/run_time_error/ (made to run out of memory" "$work/write.log" &&
+  grep -q "cms/versionwalks: no solutions carried (.*the memory-limit one $mle among them)" "$work/write.log" ||
   { echo "the memory-limit solution is not filed under each system's verdict, or not said so"; exit 1; }
 # The zips as DOMjudge's import reads them, and the progress of the judging.
 python3 "$(dirname "$0")/check_domjudge.py" "$work/write.log" "$pk/versionwalks.zip" "$pk/tworings.zip"

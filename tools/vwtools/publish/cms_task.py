@@ -73,4 +73,8 @@ def write(ship, task_dir, log):
         log(f"cms/{ship.name}: check/checker: {why}")
     with open(os.path.join(task_dir, "task.yaml"), "w", encoding="utf-8") as f:
         f.write(task_yaml(ship, shipment.notes(ship, carried_note(ship))))
+    mle = [os.path.basename(s.path) for s in ship.solutions if s.made_for == "MLE"]
+    log(f"cms/{ship.name}: no solutions carried ({len(ship.solutions)} in the other packages"
+        + (f", the memory-limit one {', '.join(mle)} among them" if mle else "")
+        + "): CMS's loaders read none; task.yaml's notes say so")
     return task_dir
