@@ -22,7 +22,7 @@ problems = []
 with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
     src = os.path.join(work, "src")
     os.makedirs(os.path.join(src, "bench"))
-    for name in ("run", "address_space.py"):
+    for name in ("run", "address_space.py", "box_cost.py"):
         shutil.copy(os.path.join(source, "bench", name), os.path.join(src, "bench", name))
     shutil.copytree(os.path.join(source, "tools", "vwtools"), os.path.join(src, "tools", "vwtools"))
     shutil.copytree(os.path.join(source, "problems"), os.path.join(src, "problems"))
@@ -54,6 +54,11 @@ with tempfile.TemporaryDirectory(prefix="check_bench.") as work:
     for line in report.splitlines():
         if line.startswith("| "):
             rows.setdefault(line.split("|")[1].strip(), []).append(line)
+    # The box's cost over a direct run, as a ratio, on both programs.
+    for name in ("treap_walk, random log", "empty program (/bin/true)"):
+        cells = [c.strip() for c in rows.get(name, [""])[0].split("|")[2:5]]
+        if len(cells) != 3 or not cells[2].replace(".", "", 1).isdigit():
+            problems.append(f"no ratio of the box's cost for {name}: {rows.get(name)}")
     for fam in families:
         if fam in ("small", "small-badk", "medium") or fam.startswith("split-"):
             continue  # too small to time, or shuffle_split's task

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The page scripts on fixture trees: that run_page.py fails on a failing
 block naming its page and line, keeps state from block to block, leaves the
-source tree alone and exits 77 when every block is skipped; and that
+source tree alone and exits 77 when every block is skipped; that
 flags.py fails on a stale help block and on a tool without one, names the
-command that regenerates them, and --write makes the pages agree.
+command that regenerates them, and --write makes the pages agree; and that
+check_claims.py and check_paths.py pass on a copy of the tree and fail on
+it with one false claim or stale reference put into a page (MUTATIONS).
 
-Usage: check_scripts.py (no arguments; it makes its own trees).
+Usage: check_scripts.py [--source DIR] [--bin DIR] (it makes its own trees;
+the copy is of --source, the claims computed with --bin's tools).
 """
 import os
 import shutil
@@ -14,6 +17,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.realpath(__file__))
+sys.path.insert(0, HERE)
+import tree  # noqa: E402
 
 # (what, page text, exit status wanted, words the output must hold)
 RUNS = [
@@ -109,11 +114,74 @@ def check_flags(src, bin_dir):
     return failed
 
 
+# (what, page, text in it, text put instead, script, words its output must hold)
+MUTATIONS = [
+    ("a count of tests", "docs/making-tests.md", "38 `shuffle_split` tests", "25 `shuffle_split` tests",
+     "check_claims.py", ["making-tests.md:", "the full set holds 38 split tests"]),
+    ("a family's tests", "docs/judging.md", "the `block-counts` tests 24 and 45", "the `block-counts` tests 24",
+     "check_claims.py", ["block-counts tests are 24, 45"]),
+    ("a test number", "docs/judging.md", "| 13 (`blocks`, small) |", "| 12 (`blocks`, small) |",
+     "check_claims.py", ["test 12 of the full set is 'gen merge-chain 2 2000 2000'"]),
+    ("the box's uid", "docs/judging.md", "2000000000 + the launcher's pid", "1000000000 + the launcher's pid",
+     "check_claims.py", ["gives 2000000000 + run-limited's pid"]),
+    ("a figure of the benchmark", "docs/programs.md", "within 25 MiB", "within 22 MiB",
+     "check_claims.py", ["the most address space above the peak is 25 MiB"]),
+    ("a claim worded otherwise", "docs/making-tests.md", "38 `shuffle_split` tests", "38 split tests",
+     "check_claims.py", ["no page states the split tests of the full set"]),
+    ("a wrong solution left out", "docs/judging.md", "| `shuffle_split-other_seed`:", "| shuffle_split-other_seed:",
+     "check_claims.py", ["leaves out shuffle_split-other_seed (AC)"]),
+    ("a stale path", "docs/setup.md", "`tests/fresh-root`", "`tests/fresh-roots`",
+     "check_paths.py", ["docs/setup.md:", "names tests/fresh-roots, which is not in the tree"]),
+    ("a stale anchor", "docs/judging.md", "(#the-wrong-solutions)", "(#wrong-solutions)",
+     "check_paths.py", ["has no heading whose anchor is #wrong-solutions"]),
+]
+
+
+def copy_tree(source, root):
+    """The source tree without its builds and git, in root/src."""
+    dest = os.path.join(root, "src")
+    shutil.copytree(source, dest, symlinks=True,
+                    ignore=lambda d, names: [n for n in names if n in (".git", "build") and d == source])
+    return dest
+
+
+def check_mutations(source, bin_dir, root):
+    failed = False
+    src = copy_tree(source, root)
+    for script in ("check_claims.py", "check_paths.py"):
+        status, out = run([os.path.join(HERE, script), "--source", src, "--bin", bin_dir])
+        if status != 0:
+            print(f"FAIL {script} on a copy of the tree: exit {status}:\n{out}")
+            failed = True
+    for what, page, old, new, script, words in MUTATIONS:
+        path = os.path.join(src, page)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if old not in text:
+            print(f"FAIL {page} no longer holds {old!r}: give the case '{what}' a text that it holds")
+            failed = True
+            continue
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1))
+        status, out = run([os.path.join(HERE, script), "--source", src, "--bin", bin_dir])
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        missing = [w for w in words if w not in out]
+        if status != 1 or missing:
+            print(f"FAIL {script}, {what}: exit {status} (want 1), missing {missing}:\n{out}")
+            failed = True
+    return failed
+
+
 def main():
+    source, real_bin = tree.folders(tree.parser("tests/docs/check_scripts.py", __doc__,
+                                                "python3 tests/docs/check_scripts.py").parse_args())
     with tempfile.TemporaryDirectory() as root:
         src, bin_dir = fixture(root)
         failed = check_runs(src, bin_dir)
         failed = check_flags(src, bin_dir) or failed
+    with tempfile.TemporaryDirectory() as root:
+        failed = check_mutations(source, real_bin, root) or failed
     if not failed:
         print("run_page.py and flags.py behave on their fixtures")
     return 1 if failed else 0

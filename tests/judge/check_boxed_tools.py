@@ -217,11 +217,9 @@ def run(bin_dir):
 
 
 def as_user(bin_dir):
-    prefix, why = ordinary_user.become([os.path.join(bin_dir, "judge"), os.path.abspath(__file__)])
-    if prefix is None:
-        print(f"SKIPPED: {why}")
-        return SKIPPED
-    return subprocess.run(prefix + ["python3", os.path.abspath(__file__), bin_dir]).returncode
+    here = os.path.dirname(os.path.abspath(__file__))
+    return ordinary_user.rerun(__file__, [bin_dir], [bin_dir, here],
+                               [os.path.join(bin_dir, n) for n in ("judge", "run-limited")])
 
 
 def without_user_namespaces(bin_dir):

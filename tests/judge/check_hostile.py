@@ -8,13 +8,14 @@ stopped by SIGINT and SIGTERM mid-run, a compilation that never ends, and
 --keep: by solution, refused while held.
 
 usage: check_hostile.py BIN_DIR FIXTURE_DIR [--as-user] [--no-user-namespaces]
-With --as-user and run as root, it runs itself again as an ordinary user of
-the machine (the first with a uid from 1000), or says why it cannot and
-skips (exit 77).  With --no-user-namespaces, run-limited acts as on a
+With --as-user and run as root, it runs itself again as an ordinary user
+(ordinary_user.py: a user of the tests' own, copies of the build and the
+fixture it can reach), or says why it cannot and skips (exit 77).  With --no-user-namespaces, run-limited acts as on a
 machine without user namespaces (RUN_LIMITED_NO_USER_NAMESPACES=1): as root
 the table runs in a box without one; as an ordinary user judge must refuse
 to run a solution unboxed, and run-limited, told to run one anyway, must
-still count the processor time of the children it leaves."""
+still count the processor time of the children it leaves, and the rows of
+UNBOXED_ROWS must hold unboxed too."""
 
 import concurrent.futures
 import os
@@ -27,6 +28,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import ordinary_user
 
 BASE = ["-t", "2", "-m", "256", "--task", "query"]
 NO_USER_NAMESPACES = {"RUN_LIMITED_NO_USER_NAMESPACES": "1"}
@@ -55,6 +58,7 @@ def compile_all(names, src, out, tmp, port):
 
     def one(n):
         subprocess.run(["g++", "-O2", "-static", "-pthread", f'-DOUTSIDE="{tmp}"', f"-DPORT={port}",
+                        f'-DHOST="{socket.gethostname()}"',
                         "-o", os.path.join(out, n), os.path.join(src, n + ".cpp")], check=True)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
@@ -129,9 +133,19 @@ def judge(bin_dir, tmp, args, **kw):
                           preexec_fn=small_stack, **kw)
 
 
-def hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files):
+# The rows that hold unboxed too (--unboxed-i-trust-this-code, an ordinary
+# user without user namespaces): memory no sample would see, the process
+# limit, the socket families.  The others are the box's alone.
+UNBOXED_ROWS = {"shared_anon_dropped", "leader_gone", "own_namespace_tmpfs", "pipe_buffers", "forks_40",
+                "socket_families", "children_at_once", "touch_3g"}
+
+
+def hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files, extra=(), only=None):
     groups = {}
     for name, verdict, options, detail in table(os.path.join(fixture, "hostile.txt")):
+        if only is not None and name not in only:
+            continue
+        options = list(extra) + options
         copies = next((int(o[1:]) for o in options if o[0] == "x" and o[1:].isdigit()), 1)
         key = tuple(o for o in options if not (o[0] == "x" and o[1:].isdigit()))
         groups.setdefault(key, []).append((name, verdict, detail, copies))
@@ -257,6 +271,7 @@ def run(bin_dir, fixture):
         sum_files = [(f, s, sums(f, s)) for f, s, _ in sum_files]
         if extra_env and os.getuid() != 0:
             refused_unboxed(bin_dir, tmp, exe_dir)
+            hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files, ["--unboxed-i-trust-this-code"], UNBOXED_ROWS)
             state_after("unboxed runs", tmp, exe_dir, sum_files)
         else:
             hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files)
@@ -278,16 +293,9 @@ SKIPPED = 77
 
 
 def as_user(argv, flags):
-    user = next((u for u in pwd.getpwall() if 1000 <= u.pw_uid < 60000), None)
-    if user is None:
-        print("SKIPPED: no ordinary user on this machine to run as (none with a uid from 1000)")
-        return SKIPPED
-    become = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "--reset-env"]
-    needed = [os.path.join(argv[0], "judge"), os.path.abspath(__file__)]
-    if subprocess.run(become + ["sh", "-c", 'test -x "$1" && test -r "$2"', "sh"] + needed).returncode != 0:
-        print(f"SKIPPED: {user.pw_name} cannot reach the build or the tests here ({', '.join(needed)})")
-        return SKIPPED
-    return subprocess.run(become + ["python3", os.path.abspath(__file__)] + argv + flags).returncode
+    bin_dir, fixture = argv
+    return ordinary_user.rerun(__file__, argv + flags, [bin_dir, fixture],
+                               [os.path.join(bin_dir, n) for n in ("judge", "run-limited")])
 
 
 def boxed(bin_dir):

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # judge's verdicts on tiny hand-made solutions, filed by the verdict each
 # must get (solutions/<verdict folder>/): one right, one wrong, one that
-# crashes, one that spins, one that sleeps, one that takes 200 MiB, one that
-# prints for ever; every expectation must be met.  Then what must not be a
-# verdict: a source that does not compile, an answer file check cannot read,
-# a missing test folder, and expectations that are not met (among them one
-# that the first failing test and the verdicts over all tests read otherwise);
-# packages whose submissions share a stem or that cannot be read; a solution
-# named 1.cpp.
+# crashes, one that spins, one that sleeps (TLE by wall clock, on each of its
+# runs), one that takes 200 MiB, one that prints for ever; every expectation
+# must be met.  A right one whose first run is stopped from outside
+# (SIGSTOP) for longer than the wall-clock limit gets the verdict of its
+# rerun.  Then what must not be a verdict: a source that does not compile,
+# an answer file check cannot read, a missing test folder, and expectations
+# that are not met (among them one that the first failing test and the
+# verdicts over all tests read otherwise); packages whose submissions share
+# a stem or that cannot be read; a solution named 1.cpp.
 # usage: check_judge.sh BIN_DIR FIXTURE_DIR
 set -u
 bin=$1 dir=$2
@@ -25,15 +27,59 @@ rc=$?
 [ $rc -eq 0 ] || fail "judge on the fixture: exit $rc; $(cat "$tmp/out" "$tmp/err")"
 # The summary rows: solution, verdict, expectation.
 for want in "echo_sample AC AC: met" "off_by_one WA WA: met" "crash RTE RTE: met" "chatter RTE RTE: met" "spin TLE TLE: met" \
-  "sleep.sh TLE TLE: met" "hog MLE MLE: met" "treap_walk AC AC: met" "shuffle_split AC AC: met"; do
+  "hog MLE MLE: met" "treap_walk AC AC: met" "shuffle_split AC AC: met"; do
   read -r name verdict expect <<<"$want"
   grep -Eq "^$name +$verdict +$expect" "$tmp/out" || fail "no summary row '$want' in: $(cat "$tmp/out")"
   grep -q "^| $name | $verdict | $expect |" "$tmp/report.md" || fail "no Markdown row for '$want'"
 done
 grep -q "^| split/01 |" "$tmp/report.md" || fail "the report has no row of the split test"
 grep -q "judge: chatter 01: RTE .*output limit of 64 MiB reached" "$tmp/err" || fail "chatter: no output limit"
-# The spinner is stopped by its processor-time limit well before the guard.
-grep -q "judge: sleep.sh 01: TLE .*killed by the wall-clock guard" "$tmp/err" || fail "sleep.sh: no wall-clock TLE"
+# The spinner is stopped by its processor-time limit well before the guard;
+# the sleeper by the guard, on its first run and on both reruns, alone.
+grep -q "judge: sleep.sh 01: TLE by wall clock [0-9.]*s (wall 2\.[0-9]*s) [0-9]*M on run 3 (stopped by the wall-clock guard at 2\.[0-9]* s of wall-clock time with [0-9.]* s of processor time (limit 0.5 s) on each of its 3 runs)" "$tmp/err" ||
+  fail "sleep.sh: no TLE by wall clock: $(grep sleep.sh "$tmp/err")"
+for want in "sleep.sh +TLE by wall clock \(1 test rerun\) +TLE: met"; do
+  grep -Eq "^$want" "$tmp/out" || fail "no summary row '$want' in: $(cat "$tmp/out")"
+done
+grep -q '| TLE by wall clock [0-9.]*s (wall 2\.[0-9]*s) [0-9]*M on run 3 |' "$tmp/report.md" &&
+  grep -q '"on run N": the wall-clock guard stopped' "$tmp/report.md" || fail "the report does not say which verdicts needed a rerun: $(cat "$tmp/report.md")"
+
+# A right solution whose first run is stopped from outside (SIGSTOP) for
+# longer than its wall-clock limit (5 s: twice 2 s plus 1 s), then let go
+# (SIGCONT; the guard has killed it by then): judged by what its rerun does.
+# Each run waits to be found, so a slow stopper on a busy machine has the
+# whole wall limit to find it; the name is this test's own, so that no
+# other process is found.
+starve=starve$$
+mkdir "$tmp/accepted" && sed "s/STARVE_NAME/$starve/" "$dir/starved.cpp" >"$tmp/accepted/starved.cpp"
+stopper() {
+  local pid seen=
+  while [ ! -e "$tmp/judged" ]; do
+    for pid in $(pgrep -x "$starve"); do
+      case " $seen " in *" $pid "*) continue ;; esac
+      if [ -z "$seen" ]; then
+        kill -STOP "$pid" && echo "$pid" >"$tmp/stopped"
+        (sleep 6; kill -CONT "$pid" 2>/dev/null) &
+      else
+        kill -USR1 "$pid" 2>/dev/null
+      fi
+      seen="$seen $pid"
+    done
+    sleep 0.05
+  done
+  wait
+}
+stopper &
+stopper_pid=$!
+"$bin/judge" -t 2 -m 100 --task query --report "$tmp/starved.md" "$dir/set" "$tmp/accepted/starved.cpp" \
+  >"$tmp/out" 2>"$tmp/err"
+rc=$?
+touch "$tmp/judged" && wait $stopper_pid
+[ $rc -eq 0 ] || fail "judge on the stopped solution: exit $rc; $(cat "$tmp/out" "$tmp/err")"
+[ -s "$tmp/stopped" ] || fail "the stopper found no run named $starve"
+grep -q "judge: starved 01: AC .* on run 2$" "$tmp/err" || fail "starved: not judged on its rerun: $(grep starved "$tmp/err")"
+grep -Eq "^starved +AC \(1 test rerun\) +AC: met" "$tmp/out" || fail "no summary row of the stopped solution: $(cat "$tmp/out")"
+grep -q '^| starved | AC (1 test rerun) | AC: met |' "$tmp/starved.md" || fail "the report has no row of the stopped solution: $(cat "$tmp/starved.md")"
 
 expect_status() {
   local want=$1 what=$2

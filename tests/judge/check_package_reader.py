@@ -7,7 +7,6 @@ ends stopped as a judge error, with nothing of it left running.
 usage: check_package_reader.py BIN_DIR   (the folder holding vwtools)"""
 
 import os
-import resource
 import subprocess
 import sys
 import tempfile

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # stress --solution --full: a reference passes against another at full size;
-# a wrong solution of problems/*/wrong that only full-size tests show is
-# found with its test kept and a rerun line that runs as printed; the one
-# too slow by a wide factor (it walks a chain of 250000 joins again in every
-# branch: minutes against the reference's half second) is reported as such.
+# the wrong solutions of problems/*/wrong that only full-size tests show (or
+# that the small rows of their families show, but stress --full must find
+# as well) are found with their test kept and a rerun line that runs as
+# printed; those too slow by a wide factor (a chain of 250000 joins walked
+# again in every branch, a full block scanned for every query: seconds
+# against the reference's fraction of one) are reported as such, the size
+# that wraps past 2^31 as the crash it is.
 # usage: check_stress_full.sh BIN_DIR
 set -u
 bin=$1
@@ -34,10 +37,14 @@ while IFS='|' read -r name families says; do
 done <<'TABLE'
 block_sweep-reanswers|merge-chain|line [0-9]* is "[0-9-]*", treap_walk has
 sets_walk-compress_no_size|rewalk|too slow: more than 5 times the processor time of treap_walk
+sets_walk-connected_stays_on|connected-sibling|line [0-9]* is "[0-9-]*", treap_walk has
+treap_walk_pruned-trigger_join_kept|connected-sibling|line [0-9]* is "[0-9-]*", treap_walk has
+block_sweep-full_block_scanned|full-blocks|too slow: more than 5 times the processor time of treap_walk
+block_sweep-size_not_restored|sibling-joins|killed by SIGSEGV
 TABLE
 
 for args in "--full --reference nosuch" "--reference sets_walk"; do
   "$bin/stress" $args --solution "$bin/sets_walk" >"$tmp/out" 2>&1
   [ $? -eq 2 ] || fail "stress $args is no usage error: $(cat "$tmp/out")"
 done
-echo "stress --full: the references agree, both wrong solutions found"
+echo "stress --full: the references agree, every wrong solution found"

@@ -4,10 +4,10 @@
 # wrong one must get its expected verdict (judge files each by its folder).
 # The ones expected to exceed the time limit are left out: the quick set's
 # tests are too small to slow anything down, so only the full set can
-# catch them.  So are those that only full-size tests show (FULL_ONLY, e.g.
-# a query answered again in a later block needs a component of a whole
-# block of 8000 and more, which brute cannot replay); tests/make's
-# stress --full finds that one.
+# catch them.  So are those that only full-size tests show (FULL_ONLY: a
+# surviving root's size left unrestored by the undo crashes only once it
+# has passed 2^31, after some 21000 branches of 100000 members, which brute
+# cannot replay); tests/make's stress --full finds that one.
 # usage: check_wrong.sh BIN_DIR
 set -u
 bin=$1
@@ -17,7 +17,7 @@ trap 'rm -rf "$tmp"' EXIT
 "$bin/make-tests" "$tmp/tests" --quick 2>"$tmp/log" || { cat "$tmp/log"; exit 1; }
 "$bin/make-wrong" "$tmp/wrong" 2>"$tmp/log" || { cat "$tmp/log"; exit 1; }
 solutions=()
-FULL_ONLY=" block_sweep-reanswers "
+FULL_ONLY=" block_sweep-size_not_restored "
 for f in "$tmp"/wrong/*/*.cpp; do
   [ "$(basename "$(dirname "$f")")" = time_limit_exceeded ] && continue
   [[ "$FULL_ONLY" == *" $(basename "$f" .cpp) "* ]] && continue

@@ -3,8 +3,9 @@
 //
 //   run-limited [options] RESULT_FILE PROGRAM [ARG...]
 //
-// The program's standard input, output and error are pipes fed and
-// drained here (box/streams.h); it holds no other file descriptor.  It runs
+// The program's standard output and error are pipes drained here, its
+// input a pipe holding the whole input or a sealed copy of it, or a pipe
+// fed from here (box/streams.h); it holds no other file descriptor.  It runs
 // in new mount, PID, network, IPC and UTS namespaces, and a user namespace
 // where the machine gives one (box/box.h: a read-only root with the system
 // folders and a copy of the program, an empty scratch /tmp as working
@@ -40,6 +41,7 @@
 
 #include "box/cgroup.h"
 #include "box/fd_io.h"
+#include "box/input_copy.h"
 #include "box/streams.h"
 #include "box/usage.h"
 #include "box/watcher.h"
@@ -81,22 +83,28 @@ const char help_text[] =
     "namespace where the machine gives one; a read-only root holding only the\n"
     "system folders (/usr, /bin, /lib...), a copy of the program at /prog/NAME,\n"
     "/proc of the run alone, a few devices and an empty scratch /tmp, the\n"
-    "working folder; no network.  Standard input, output and error are pipes\n"
-    "that run-limited feeds from its own and drains into its own: the program\n"
-    "never holds the caller's files (it cannot reopen, change or spoil them),\n"
-    "and output and error are cut at --fsize each whatever it calls.  It\n"
-    "holds no other descriptor and may open --files at a time.  It runs in a\n"
-    "session of its own, as the caller's user, or, when the caller is root, as\n"
-    "a uid and gid of the run's own (2000000000 plus run-limited's pid): no\n"
-    "signal of it reaches run-limited or another run, no file of the machine's\n"
-    "is its own.  Creating processes is refused unless --processes allows\n"
-    "them; threads are allowed, 16 at a time unless --processes says more.\n"
-    "SysV message queues and semaphores, memfd_create and memfd_secret are\n"
-    "refused, socket buffers keep their default sizes, SysV shared memory is\n"
-    "bounded by the memory limit in the run's IPC namespace (root) or refused\n"
-    "(an ordinary caller).  Every process of the run is killed when PROGRAM\n"
-    "ends.  /proc shows none of the caller's paths: run-limited's arguments\n"
-    "are wiped inside the box and its process is closed to the program.\n"
+    "working folder; the host name 'box'; no network.  Standard output and\n"
+    "error are pipes that run-limited drains into its own, cut at --fsize\n"
+    "each whatever the program calls; standard input is a pipe too, holding\n"
+    "the whole input where run-limited's is a regular file of at most 1 GiB\n"
+    "(spliced, or a sealed read-only copy where no pipe may be grown to its\n"
+    "size), else fed from run-limited's own: the program never holds the\n"
+    "caller's files (it cannot reopen, change or spoil them).  It holds no\n"
+    "other descriptor and may open --files at a time.  It runs in a session\n"
+    "of its own, as the caller's user, or, when the caller is root, as a uid\n"
+    "and gid of the run's own (2000000000 plus run-limited's pid): no signal\n"
+    "of it reaches run-limited or another run, no file of the machine's is\n"
+    "its own.  Creating processes is refused unless --processes allows them;\n"
+    "threads are allowed, 16 at a time unless --processes says more.\n"
+    "Refused as well: namespaces and mounts of every kind, SysV message\n"
+    "queues and semaphores, memfd_create and memfd_secret, file locks, AIO\n"
+    "contexts, io_uring, inotify and fanotify, sockets of any family but\n"
+    "AF_UNIX, and growing a pipe or a socket's buffers; at most 64 signals\n"
+    "queued.  SysV shared memory is bounded by the memory limit in the run's\n"
+    "IPC namespace (root) or refused (an ordinary caller).  Every process of\n"
+    "the run is killed when PROGRAM ends.  /proc shows none of the caller's\n"
+    "paths: run-limited's arguments are wiped inside the box and its process\n"
+    "is closed to the program.\n"
     "\n"
     "Where it holds:\n"
     "  root            the box, with a user namespace or without one (as on a\n"
@@ -109,6 +117,8 @@ const char help_text[] =
     "                  first sample over --memory), with RLIMIT_AS of the\n"
     "                  memory limit plus a stack per thread allowed as a\n"
     "                  backstop, and hidden memory refused at its source\n"
+    "                  (shared anonymous mappings too, and the box has no\n"
+    "                  /dev/zero)\n"
     "  root, no box    where not even the namespaces without a user namespace\n"
     "                  can be made (a chroot, whose / is no mount point): the\n"
     "                  program runs unboxed ('box no') under the run's own uid\n"
@@ -121,7 +131,8 @@ const char help_text[] =
     "                  Unboxed, the program is this process's child in its\n"
     "                  own session; the limits, the process rule and the pipes\n"
     "                  still hold, time and memory count every process of its\n"
-    "                  session\n"
+    "                  session, and a sample of more processes and threads\n"
+    "                  than --processes allows ends the run (signal 9)\n"
     "RUN_LIMITED_NO_USER_NAMESPACES=1 in the environment acts as a machine\n"
     "without user namespaces (for tests).\n"
     "\n"
@@ -433,6 +444,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "run-limited: cannot make the run's private folder: %s\n", std::strerror(errno));
       return 1;
     }
+    if (streams.input_pending()) {
+      const int input = sealed_copy(0);
+      if (input < 0) {
+        std::perror("run-limited: cannot copy the input");
+        return 1;
+      }
+      streams.give_input(input);
+    }
     watcher = start_unboxed(o, user, home, rep[1]);
     if (watcher < 0) {
       std::perror("run-limited: fork");
@@ -471,11 +490,18 @@ int main(int argc, char** argv) {
     if (boxed) continue;
     // Unboxed, the program is this process's child, watched from here with
     // every process of its session.
-    const Sample s = sample_run(getpid(), nullptr, watcher);
+    SampleScope scope;
+    scope.self = getpid();
+    scope.session = watcher;
+    const Sample s = sample_run(scope);
     if (s.memory_kib > unboxed_peak_kib) unboxed_peak_kib = s.memory_kib;
     const double memory_limit = sampled_memory_limit(o);
+    // Under the caller's uid, which has other processes, RLIMIT_NPROC cannot
+    // bound the run's: a sample with more than it may have ends it.
+    const long tasks = o.processes > 1 ? o.processes : default_tasks;
     if ((!cpu_out && o.cpu > 0 && s.cpu_s >= o.cpu) ||
-        (memory_limit > 0 && static_cast<double>(s.memory_kib) > memory_limit * 1024)) {
+        (memory_limit > 0 && static_cast<double>(s.memory_kib) > memory_limit * 1024) ||
+        (o.shared_uid && s.tasks > tasks)) {
       cpu_out = cpu_out || (o.cpu > 0 && s.cpu_s >= o.cpu);
       kill(-watcher, SIGKILL);
       kill(watcher, SIGKILL);

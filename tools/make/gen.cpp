@@ -7,7 +7,9 @@
 // contract of the query programs (contract.h) for every N, Q and seed it
 // accepts; small-badk breaks it on purpose, through k < 1 only.  The
 // generator and the log builder are in gen_log.h, the families aimed at the
-// ends of every stored range in gen_edges.h.
+// ends of every stored range in gen_edges.h, those of branches walked after
+// another in gen_branches.h and gen_siblings.h, the deep full blocks in
+// gen_full_blocks.h.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -21,7 +23,9 @@
 #include "contract.h"
 #include "gen_branches.h"
 #include "gen_edges.h"
+#include "gen_full_blocks.h"
 #include "gen_log.h"
+#include "gen_siblings.h"
 #include "gen_split.h"
 
 namespace {
@@ -531,6 +535,18 @@ const family_entry families[] = {
      "block counts at the ends of their bit widths (up to 8000) and sizes near 2^13, 2^16, 2^17, joined "
      "under a larger component, undone and read again in a later sibling", 0,
      count_undo_family},
+    {"connected-sibling",
+     "components holding every vertex between them, joined into one under a branch (connected mode), "
+     "then a sibling at the same node that joins nothing new and asks past its sides' sizes", 0,
+     connected_sibling_family},
+    {"full-blocks",
+     "one component filling 8 blocks of 8000, its union-find tree a binomial one (15 deep), then queries "
+     "for ranks near the ends of those blocks", 0,
+     full_blocks_family},
+    {"sibling-joins",
+     "two components of n/2 joined again in each of a long run of sibling branches, undone after each: "
+     "sizes that an undo must restore, summing past 2^31", 0,
+     sibling_joins_family},
     {"split-small", "shuffle_split: n 0..12, values from 1..4 distinct ones (Q: how many)", 1,
      split_small_family, max_split_n},
     {"split-bound", "shuffle_split: n 5..12, one value's count at the bound of the split rule, one below or one over it", 1,

@@ -9,8 +9,8 @@
             package writer and its rules, statements and their pictures
             (cmd_bundle, cmd_check_package, cmd_version_tree)
 
-cli, proc, files, regular_file and problem_yaml, here at the top, are shared by
-all stages.
+cli, proc, files, regular_file, problem_yaml and problems (each task's facts),
+here at the top, are shared by all stages.
 Dependencies run one way: publish may use judge and make, judge may use make,
 make uses neither (tests/pytools/check_layers.py keeps it so).
 

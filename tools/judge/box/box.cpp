@@ -72,12 +72,13 @@ std::string system_folder(const char* name) {
   return bind_read_only(name, to);
 }
 
-std::string devices_folder() {
+std::string devices_folder(const BoxPlan& plan) {
   const std::string dev = std::string(root) + "/dev";
   std::string e;
   if (mkdir(dev.c_str(), 0755) != 0) return failed(dev);
   if (!(e = tmpfs(dev, "size=64k,mode=755", MS_NOEXEC)).empty()) return e;
   for (const char* d : devices) {
+    if (!plan.zero_device && !std::strcmp(d, "zero")) continue;
     const std::string to = dev + "/" + d;
     if (!(e = touch(to)).empty()) return e;
     if (mount((std::string("/dev/") + d).c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0) return failed(to);
@@ -91,28 +92,66 @@ std::string devices_folder() {
   return "";
 }
 
-// A copy of the program on a read-only file system of its own (a bind of
-// the file would show its path in /proc/self/mountinfo).
-std::string program(const BoxPlan& plan) {
-  const std::string dir = std::string(root) + "/prog", to = dir + "/" + plan.program_name;
-  struct stat st;
-  std::string e;
-  if (fstat(plan.program_fd, &st) != 0) return failed(plan.program_name);
-  if (mkdir(dir.c_str(), 0755) != 0) return failed(dir);
-  const long kib = static_cast<long>(st.st_size / 1024) + 64;
-  if (!(e = tmpfs(dir, "size=" + std::to_string(kib) + "k,mode=755")).empty()) return e;
-  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0555);
+// Copies `size` bytes of `from` from offset `at` into a new file `to`.
+std::string copy_file(int from, off_t at, off_t size, const std::string& to, mode_t mode) {
+  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return failed(to);
-  off_t at = 0;
-  while (at < st.st_size)
-    if (sendfile(fd, plan.program_fd, &at, static_cast<size_t>(st.st_size - at)) <= 0) {
+  std::string e;
+  for (const off_t end = at + size; at < end;)
+    if (sendfile(fd, from, &at, static_cast<size_t>(end - at)) <= 0) {
       e = failed("copy " + to);
       break;
     }
   close(fd);
-  if (!e.empty()) return e;
+  return e;
+}
+
+// A tmpfs of `bytes` and more at `dir` (made here), on huge pages where
+// tmpfs has them: a few allocations for a copy rather than one per 4 KiB
+// page.
+std::string copies_fs(const std::string& dir, off_t bytes) {
+  std::string e;
+  if (mkdir(dir.c_str(), 0755) != 0) return failed(dir);
+  const long kib = (static_cast<long>(bytes / 1024) + 64 + 2047) / 2048 * 2048;
+  const std::string size = "size=" + std::to_string(kib) + "k,mode=755";
+  if (!tmpfs(dir, size + ",huge=always").empty() && !(e = tmpfs(dir, size)).empty()) return e;
+  return "";
+}
+
+std::string read_only(const std::string& dir) {
   if (mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
     return failed("read-only " + dir);
+  return "";
+}
+
+// A copy of the program on a read-only file system of its own (a bind of
+// the file would show its path in /proc/self/mountinfo).
+std::string program(const BoxPlan& plan) {
+  const std::string dir = std::string(root) + "/prog";
+  struct stat st;
+  std::string e;
+  if (fstat(plan.program_fd, &st) != 0) return failed(plan.program_name);
+  if (!(e = copies_fs(dir, st.st_size)).empty()) return e;
+  if (!(e = copy_file(plan.program_fd, 0, st.st_size, dir + "/" + plan.program_name, 0555)).empty()) return e;
+  return read_only(dir);
+}
+
+// A copy of what remains of the input on a read-only file system of its
+// own, opened read-only and then detached from every folder: the program
+// holds it as its standard input and sees it nowhere else.
+std::string input_copy(const BoxPlan& plan, int& input) {
+  const std::string dir = std::string(root) + "/input", copy = dir + "/input";
+  struct stat st;
+  std::string e;
+  const off_t at = lseek(plan.input_fd, 0, SEEK_CUR);
+  if (at < 0 || fstat(plan.input_fd, &st) != 0) return failed("the input");
+  const off_t size = st.st_size > at ? st.st_size - at : 0;
+  if (!(e = copies_fs(dir, size)).empty() || !(e = copy_file(plan.input_fd, at, size, copy, 0444)).empty() ||
+      !(e = read_only(dir)).empty())
+    return e;
+  input = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input < 0) return failed(copy);
+  if (umount2(dir.c_str(), MNT_DETACH) != 0 || rmdir(dir.c_str()) != 0) return failed("detach " + dir);
   return "";
 }
 
@@ -125,14 +164,19 @@ std::string hide(const std::string& path) {
 
 }  // namespace
 
-std::string enter_box(const BoxPlan& plan) {
+std::string enter_box(const BoxPlan& plan, int& input) {
+  input = -1;
   std::string e;
+  // The machine's host name is not the box's (the UTS namespace is the run's).
+  if (sethostname(plan.hostname.data(), plan.hostname.size()) != 0 || setdomainname("(none)", 6) != 0)
+    return failed("host name");
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return failed("private /");
   if (!(e = tmpfs(root, "size=1m,mode=755")).empty()) return e;
   for (const char* f : system_folders)
     if (!(e = system_folder(f)).empty()) return e;
   if (!(e = program(plan)).empty()) return e;
-  if (!(e = devices_folder()).empty()) return e;
+  if (plan.input_fd >= 0 && !(e = input_copy(plan, input)).empty()) return e;
+  if (!(e = devices_folder(plan)).empty()) return e;
   const std::string proc = std::string(root) + "/proc", tmp = std::string(root) + "/tmp";
   if (mkdir(proc.c_str(), 0555) != 0 || mkdir(tmp.c_str(), 01777) != 0) return failed("mkdir in the box");
   if (mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) return failed(proc);

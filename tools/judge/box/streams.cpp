@@ -1,17 +1,20 @@
 #include "streams.h"
 
 #include "fd_io.h"
+#include "input_copy.h"
 
 #include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int pipe_bytes = 1 << 20;
+constexpr timespec drain_pause{0, 1000000};
 
 void close_fd(int& fd) {
   if (fd >= 0) close(fd);
@@ -27,12 +30,25 @@ bool make_pipe(int p[2]) {
 }  // namespace
 
 Streams::Streams(std::uint64_t output_limit_bytes) : limit_(output_limit_bytes ? output_limit_bytes : UINT64_MAX) {
-  ok_ = make_pipe(in_) && make_pipe(out_) && make_pipe(err_) && pipe2(stop_, O_CLOEXEC) == 0;
+  // A regular file as input is handed over whole (input_copy.h): in a pipe
+  // where one may hold it, else as a copy the program's side makes;
+  // anything else (a pipe, a terminal) is fed through a pipe.
+  in_[0] = filled_pipe(0);
+  off_t left = 0;
+  input_pending_ = in_[0] < 0 && regular_input_at(0, left) >= 0 && left <= whole_input_most;
+  ok_ = (in_[0] >= 0 || input_pending_ || make_pipe(in_)) && make_pipe(out_) && make_pipe(err_) &&
+        pipe2(stop_, O_CLOEXEC) == 0;
 }
 
 Streams::~Streams() {
   if (thread_.joinable()) finish();
   for (int* p : {in_, out_, err_, stop_}) close_fd(p[0]), close_fd(p[1]);
+}
+
+void Streams::give_input(int fd) {
+  close_fd(in_[0]);
+  in_[0] = fd;
+  input_pending_ = false;
 }
 
 void Streams::close_launcher_ends() {
@@ -45,7 +61,8 @@ void Streams::start() {
   close_fd(in_[0]);
   close_fd(out_[1]);
   close_fd(err_[1]);
-  for (int fd : {in_[1], out_[0], err_[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
+  for (int fd : {in_[1], out_[0], err_[0]})
+    if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
   thread_ = std::thread([this] { copy(); });
 }
 
@@ -58,8 +75,9 @@ void Streams::finish() {
 void Streams::copy() {
   static char in_buf[1 << 16], buf[1 << 16];
   size_t pending = 0, at = 0;  // input read from fd 0 and not yet passed on
-  bool input_done = false, stopping = false;
+  bool input_done = in_[1] < 0, stopping = false;
   std::uint64_t written[2] = {0, 0};
+  bool spliced[2] = {true, true};
   int* const outs[2] = {out_, err_};
   for (;;) {
     pollfd fds[5];
@@ -74,7 +92,7 @@ void Streams::copy() {
       if (errno == EINTR) continue;
       break;
     }
-    bool busy = false;
+    bool busy = false, moved = false;
     for (int k = 0; k < n; k++) {
       if (!fds[k].revents) continue;
       busy = true;
@@ -91,22 +109,31 @@ void Streams::copy() {
       } else {
         const int i = fds[k].fd == out_[0] ? 0 : 1;
         int* o = outs[i];
-        const ssize_t r = read(o[0], buf, sizeof buf);
+        const std::uint64_t room = limit_ - written[i];
+        const size_t most = room < pipe_bytes ? static_cast<size_t>(room) : pipe_bytes;
+        // Spliced where our output takes it (no copy through this process),
+        // else read and written.
+        ssize_t r = spliced[i] ? splice(o[0], nullptr, i + 1, nullptr, most, 0) : -1;
+        if (r < 0 && spliced[i] && errno == EINVAL) spliced[i] = false;
+        if (!spliced[i]) r = read(o[0], buf, sizeof buf);
         if (r < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (r <= 0) {
           close_fd(o[0]);
           continue;
         }
-        const std::uint64_t room = limit_ - written[i];
         const size_t keep = static_cast<std::uint64_t>(r) < room ? static_cast<size_t>(r) : static_cast<size_t>(room);
-        write_all(i + 1, buf, keep);
+        if (!spliced[i]) write_all(i + 1, buf, keep);
         written[i] += keep;
+        moved = true;
         // At the limit: the program's writes fail from now on.
         if (written[i] >= limit_) close_fd(o[0]);
       }
     }
     if (input_done) close_fd(in_[1]);
     if (stopping && !busy) break;
+    // Output drained: a pause lets the program fill the pipes (1 MiB each)
+    // rather than wake this thread at every write.
+    if (moved && !stopping) nanosleep(&drain_pause, nullptr);
   }
   close_fd(in_[1]);
 }

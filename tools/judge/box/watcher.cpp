@@ -1,5 +1,6 @@
 #include "watcher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -11,6 +12,7 @@
 
 #include "box.h"
 #include "fd_io.h"
+#include "input_copy.h"
 #include "process_rule.h"
 #include "streams.h"
 #include "usage.h"
@@ -24,6 +26,9 @@
 #include <unistd.h>
 
 namespace {
+
+// Signals the run may have queued at a time.
+constexpr long queued_signals = 64;
 
 // Sets both limits to value; false when the hard limit inherited is lower
 // (only root could raise it, and the program never runs as root).
@@ -51,6 +56,18 @@ bool bound_shm(double memory_mib) {
   return true;
 }
 
+// How long the watcher may wait for its next sample: poll_seconds where
+// it enforces memory; else, where only the processor-time limit is to be
+// seen, as long as the run's tasks together cannot reach it (they use at
+// most `tasks` seconds of it a second), but at least poll_seconds, and a
+// second at most (with no limit, the program's end alone wakes it).
+timespec next_sample(const RunOptions& o, double memory_limit, double used, long tasks) {
+  double wait = poll_seconds;
+  if (memory_limit <= 0) wait = o.cpu > 0 ? std::max(poll_seconds, std::min(1.0, (o.cpu - used) / tasks)) : 1.0;
+  const double whole = std::floor(wait);
+  return timespec{static_cast<time_t>(whole), static_cast<long>((wait - whole) * 1e9)};
+}
+
 [[noreturn]] void box_failed(Report& rep, int out, const std::string& why) {
   std::snprintf(rep.box_error, sizeof rep.box_error, "%s", why.c_str());
   write_all(out, &rep, sizeof rep);
@@ -72,6 +89,9 @@ bool take_user(const RunUser& user) {
 // same user; RLIMIT_FSIZE bounds a scratch file by the scratch folder's
 // size (output goes to pipes, bounded by Streams); where no cgroup bounds
 // memory, RLIMIT_AS is the memory limit plus a stack for each thread.
+// RLIMIT_SIGPENDING keeps the run's queued signals few: the kernel also
+// counts them at the user namespace's owner, a count every run of the same
+// caller shares.
 [[noreturn]] void start_program(const RunOptions& o, const char* path, int err, bool shm_allowed) {
   setsid();
   if (o.cgroup_fd >= 0) write_all(o.cgroup_fd, "0", 1);
@@ -81,7 +101,11 @@ bool take_user(const RunUser& user) {
   syscall(SYS_close_range, err + 1, ~0U, 0);
   signal(SIGPIPE, SIG_DFL);
   char why[sizeof Report::start_error];
-  const int e = load_process_rule(o.processes > 1, shm_allowed);
+  ProcessRule rule;
+  rule.processes_allowed = o.processes > 1;
+  rule.shm_allowed = shm_allowed;
+  rule.shared_anon_allowed = !sampled_memory_limit(o);
+  const int e = load_process_rule(rule);
   const double tasks = static_cast<double>(o.processes > 1 ? o.processes : default_tasks) + 1;
   double as = o.as;
   // A backstop to the watcher's sampling: the memory limit, and a stack for
@@ -104,6 +128,7 @@ bool take_user(const RunUser& user) {
                 {RLIMIT_NOFILE, "RLIMIT_NOFILE", static_cast<double>(o.files)},
                 {RLIMIT_NPROC, "RLIMIT_NPROC", o.shared_uid ? 0 : tasks},
                 {RLIMIT_MSGQUEUE, "RLIMIT_MSGQUEUE", -1},
+                {RLIMIT_SIGPENDING, "RLIMIT_SIGPENDING", static_cast<double>(queued_signals)},
                 {RLIMIT_CORE, "RLIMIT_CORE", -1}};
   if (e != 0) {
     std::snprintf(why, sizeof why, "cannot load the process rule: %s", std::strerror(-e));
@@ -168,8 +193,18 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
   plan.program_name = slash ? slash + 1 : o.args[0];
   plan.hidden = o.hidden;
   plan.scratch_mib = static_cast<long>(std::ceil(o.scratch));
-  const std::string e = enter_box(plan);
+  plan.zero_device = !sampled_memory_limit(o);
+  // An input no pipe could hold is copied beside the program (on huge
+  // pages), or, failing that, to a sealed memfd.
+  if (o.streams && o.streams->input_pending()) plan.input_fd = 0;
+  int input = -1;
+  const std::string e = enter_box(plan, input);
   if (!e.empty()) box_failed(rep, out, e);
+  if (plan.input_fd >= 0) {
+    if (input < 0) input = sealed_copy(0);
+    if (input < 0) box_failed(rep, out, std::string("cannot copy the input: ") + std::strerror(errno));
+    o.streams->give_input(input);
+  }
   close(program_fd);
   if (!user.user_namespace && !take_user(user))
     box_failed(rep, out, std::string("cannot take the run's user: ") + std::strerror(errno));
@@ -188,6 +223,15 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
     start_program(o, path.c_str(), err[1], rep.shm_bounded);
   }
   close(err[1]);
+  SampleScope scope;
+  scope.self = 1;
+  scope.scratch = "/tmp";
+  // A run that may not create processes has one: the program.
+  if (o.processes <= 1 && clock_getcpuclockid(prog, &scope.only_clock) == 0) scope.only = prog;
+  // SysV shared memory is there only where it was bounded.
+  scope.sysv_shm = rep.shm_bounded;
+  const double memory_limit = sampled_memory_limit(o);
+  const long tasks = o.processes > 1 ? o.processes : default_tasks;
   bool ended = false;
   while (!ended) {
     int status = 0;
@@ -198,25 +242,26 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
         ended = true;
       }
     if (ended || (w < 0 && errno == ECHILD)) break;
-    const Sample s = sample_run(1, "/tmp");
+    const Sample s = sample_run(scope);
     struct rusage reaped {};
-    getrusage(RUSAGE_CHILDREN, &reaped);
+    if (!scope.only) getrusage(RUSAGE_CHILDREN, &reaped);
     if (s.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = s.memory_kib;
-    if (o.cpu > 0 && !rep.cpu_out && s.cpu_s + seconds(reaped.ru_utime) + seconds(reaped.ru_stime) >= o.cpu) {
+    const double used = s.cpu_s + seconds(reaped.ru_utime) + seconds(reaped.ru_stime);
+    if (o.cpu > 0 && !rep.cpu_out && used >= o.cpu) {
       rep.cpu_out = 1;
       kill(-1, SIGKILL);
     }
     // Without a cgroup, memory over the limit ends the run as soon as seen.
-    const double memory_limit = sampled_memory_limit(o);
     if (memory_limit > 0 && static_cast<double>(s.memory_kib) > memory_limit * 1024) kill(-1, SIGKILL);
-    sigtimedwait(&chld, nullptr, &poll_interval);
+    const timespec pause = next_sample(o, memory_limit, used, tasks);
+    sigtimedwait(&chld, nullptr, &pause);
   }
   // Every other process of the namespace ends with the program; the
   // scratch files it leaves count with its last sample.
   kill(-1, SIGKILL);
   while (wait(nullptr) > 0 || errno == EINTR) {
   }
-  const Sample last = sample_run(1, "/tmp");
+  const Sample last = sample_run(scope);
   if (last.memory_kib > rep.peak_sum_kib) rep.peak_sum_kib = last.memory_kib;
   if (!read_all(err[0], rep.start_error, sizeof rep.start_error)) rep.start_error[0] = '\0';
   struct rusage all {};

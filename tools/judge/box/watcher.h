@@ -5,8 +5,11 @@
 // memory, at the memory limit) and kills every process of the namespace
 // when the program ends; its own command line wiped and its process closed
 // to the program; and the program's start itself (its session, cgroup,
-// standard streams, limits), which an unboxed run uses alone.  Costs a sample of /proc every 5 ms while the
-// program runs.  Verified by tests/judge's hostile solutions.
+// standard streams, limits), which an unboxed run uses alone.  Costs a
+// sample of /proc every 5 ms while the program runs where memory is
+// sampled, and where it is not (a cgroup enforces it) a sample only as
+// often as the processor-time limit needs.  Verified by tests/judge's
+// hostile solutions.
 #pragma once
 
 #include <string>

@@ -9,7 +9,7 @@ import shutil
 import sys
 import tempfile
 
-from .. import cli, proc, problem_yaml, problems
+from .. import cli, proc, problem_yaml, problems, wall_reruns
 from ..make.solutions import task_of_label
 from .package import dir_program, expected, package_files, package_reader, testdir
 from .run import bounded, box_run, keep, report, stopping
@@ -72,9 +72,14 @@ the memory limit (root) or refused.
 
 Limits: time is processor time (user plus system) of every process of the
 run together; the run ends when it reaches the limit (TLE), and a
-wall-clock guard of twice the limit plus one second ends one that waits
-(TLE); judge itself kills a run-limited that outlives the guard by
-{GUARD_MARGIN_S} s.  Memory is the larger of the peak resident memory of any one
+wall-clock guard of twice the limit plus one second ends one that waits;
+judge itself kills a run-limited that outlives the guard by {GUARD_MARGIN_S} s.
+A run that a guard ends before its processor time reaches the limit may
+have been kept from a processor by a busy machine: it is run again, alone
+(no other run of this judge beside it), up to {wall_reruns.RERUNS} times, and the verdict
+is that of the last run, shown as "on run N".  One that the guard stops
+every time is "TLE by wall clock", its wall-clock time shown beside its
+processor time.  Memory is the larger of the peak resident memory of any one
 process, the peak of the sum over the run's processes and its scratch
 files (sampled every 5 ms; files mapped counted once) and, where judge runs
 as root, the peak of a memory cgroup of the run's own, which enforces it

@@ -27,7 +27,7 @@ def first_dir(candidates, wanted):
     return None
 
 
-def read_table(path, programs):
+def read_table(path: str, programs: tuple[str, ...] | list[str]) -> list[list[str]]:
     """(name, verdict, what) rows of a problem's solutions.txt, each a change
     to one of programs."""
     rows = []

@@ -1,6 +1,9 @@
 """stress: runs many seeded tests through brute and through every query
 program that is built, and stops at the first test on which some program
-prints other bytes than brute, exits with a status other than 0 or hangs.
+prints other bytes than brute, exits with a status other than 0 or hangs
+(still running after --timeout seconds; one that had less than half of
+them on a processor, kept from it by a busy machine, is run again alone up
+to twice first).
 With --solution it tests a setter's own programs instead, of either task: a
 query solution against brute, a split solution judged by check (whose exact
 rule decides where -1 is right), on every family of gen of its task.
@@ -28,7 +31,7 @@ import sys
 import tempfile
 import threading
 
-from .. import cli, files
+from .. import cli, files, wall_reruns
 from ..cli import ToolError
 from ..proc import QUERY_PROGRAMS, executable, find_bin_or_usage, run
 from . import cpu_time, solutions, split_check
@@ -247,20 +250,36 @@ def _cap(reference_cpu):
     return SLOWER * max(reference_cpu, REFERENCE_FLOOR)
 
 
+def run_program(t, x, cap, timeout):
+    """x's run on t (its processor time capped at cap, stopped as hung after
+    timeout seconds on the wall, 0: never).  One stopped with less than
+    half of timeout on a processor was kept from it by a busy machine, not
+    hung: it is run again, alone (wall_reruns); .reruns says how often."""
+    def once():
+        return cpu_time.run_timed([x.path], t.input, cap, timeout or None)
+
+    r, reruns = wall_reruns.run(once, lambda got: got.hung and got.cpu < timeout / 2)
+    r.reruns = reruns
+    if reruns and not r.hung:
+        print(f"stress: {x.name} on {t.gen_line()}: stopped after {timeout} s on the wall with less than half "
+              f"that time on a processor (a busy machine); judged on run {reruns + 1}", file=sys.stderr, flush=True)
+    return r
+
+
 def run_query(t, x, judge, timeout):
     """Runs query program x on t against judge's output in t.outputs; a run
     over the time cap is timed again with the reference before it counts."""
     if not judge.timed:
-        return run([x.path], t.input, timeout or None), None
+        return run_program(t, x, None, timeout), None
     ref = t.outputs[judge.name]
-    r = cpu_time.run_timed([x.path], t.input, _cap(ref.cpu), timeout or None)
+    r = run_program(t, x, _cap(ref.cpu), timeout)
     if not r.over_cap:
         return r, None
-    again = cpu_time.run_timed([judge.path], t.input, None, timeout or None)
+    again = run_program(t, judge, None, timeout)
     if not again.ok:
         raise ToolError(f"the reference {judge.name} failed on {t.gen_line()} ({again.why()}): "
                         f"{again.err_head()}")
-    second = cpu_time.run_timed([x.path], t.input, _cap(again.cpu), timeout or None)
+    second = run_program(t, x, _cap(again.cpu), timeout)
     if not second.over_cap:
         return second, None
     return r, (f"{x.name}: too slow: more than {SLOWER} times the processor time of {judge.name} "
@@ -279,8 +298,7 @@ def run_test(t, bin_dir, programs, timeout, judge):
                         f"{g.err_head()}")
     t.input = g.out
     if t.task == "query":
-        b = (cpu_time.run_timed([judge.path], t.input, None, timeout or None) if judge.timed
-             else run([judge.path], t.input))
+        b = run_program(t, judge, None, timeout) if judge.timed else run([judge.path], t.input)
         if not b.ok:
             raise ToolError(f"{judge.name} rejected {t.gen_line()} ({b.why()}): {b.err_head()}")
         t.outputs[judge.name] = b
@@ -291,12 +309,13 @@ def run_test(t, bin_dir, programs, timeout, judge):
         if t.task == "query":
             r, slow = run_query(t, x, judge, timeout)
         else:
-            r = run([x.path], t.input, timeout or None)
+            r = run_program(t, x, None, timeout)
         t.outputs[x.name] = r
         if slow:
             t.report.append(slow)
         elif r.hung:
-            t.report.append(f"{x.name}: still running after {timeout} s, stopped")
+            t.report.append(f"{x.name}: still running after {timeout} s on the wall, {r.cpu:.2f} s of processor "
+                            f"time{f', on each of its {r.reruns + 1} runs' if r.reruns else ''}, stopped")
         elif not r.ok:
             t.report.append(f"{x.name}: {r.why()}")
         elif t.task == "split":

@@ -36,7 +36,7 @@ def task_of_family(family):
     return "split" if family.startswith(SPLIT_PREFIX) else "query"
 
 
-def gen_families(bin_dir, task="query"):
+def gen_families(bin_dir: str, task: str | None = "query") -> list[str]:
     """The family names of task ("query", "split" or None for both) that gen
     lists, in its order."""
     r = run([os.path.join(bin_dir, "gen"), "--list"])
@@ -48,7 +48,7 @@ def gen_families(bin_dir, task="query"):
     return [f for f in names if task is None or task_of_family(f) == task]
 
 
-def small_size(family):
+def small_size(family: str) -> tuple[tuple[int, int] | None, bool]:
     """(N, Q) for a brute-checked test of family, None for gen's default,
     and whether the size is GENERIC (no entry of its own)."""
     if family in SMALL:
@@ -56,5 +56,5 @@ def small_size(family):
     return GENERIC, True
 
 
-def brute_can_replay(n, q):
+def brute_can_replay(n: int, q: int) -> bool:
     return (n + 1) * (q + 1) <= BRUTE_CELLS

@@ -80,6 +80,24 @@ QUERY_ROWS = [
     ("count-undo 1", "full",
      f"block counts up to 8000 and sizes near 2^13, 2^16, 2^17 in blocks all over n = {N}, "
      "undone and read again in a later sibling"),
+    ("connected-sibling 108 2 5", "brute",
+     "five operations: the join of 1 and 2, under which connected mode begins, a query below it, "
+     "a return, a self-join and a query in that sibling, answered 2 and -1"),
+    ("connected-sibling 1 1000 5000", "brute",
+     "joins that leave one component of all n vertices, each followed by a sibling at the same "
+     "node that joins nothing new and asks past its components' sizes"),
+    ("full-blocks 1 9000 10000", "brute", "queries into a block of 8000 that one component fills"),
+    ("sibling-joins 1 2000 6000", "brute", "one join of two components of n/2 redone in sibling "
+     "after sibling"),
+    ("connected-sibling 1", "full",
+     "connected mode entered under a branch, then a sibling at the same node with queries past "
+     "its components' sizes, at n = 100000: a walk that keeps the mode or the join for the sibling"),
+    ("full-blocks 1", "full",
+     "430000 queries into 8 blocks of 8000 that one component fills, its union-find tree 15 deep: "
+     "too slow for a sweep that scans a full block"),
+    ("sibling-joins 1", "full",
+     "one join of two components of 100000 redone in 75000 sibling branches: sizes that the undo "
+     "must restore, summing past 2^31"),
 ]
 
 

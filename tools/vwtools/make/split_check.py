@@ -12,7 +12,7 @@ from ..proc import run
 ACCEPTED, WRONG_ANSWER = 42, 43
 
 
-def judge(bin_dir, data, output):
+def judge(bin_dir: str, data: bytes, output: bytes) -> tuple[bool, str]:
     """(accepted, check's one-line reason) for output on the test data."""
     with tempfile.TemporaryDirectory(prefix="split-check.") as d:
         test, answer = os.path.join(d, "in"), os.path.join(d, "ans")

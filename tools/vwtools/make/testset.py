@@ -73,7 +73,8 @@ def read_input(path):
     return make
 
 
-def query_rows(families, quick, seeds):
+def query_rows(families: list[str], quick: bool,
+               seeds: list[int] | None) -> list[tuple[list[str], bool, str]]:
     """The gen rows of the set as (args, brute, note): the fixed rows, then a
     small and a full row for every family of gen that keeps the contract and
     has no row yet.  With seeds, each distinct (family, sizes) row is made
@@ -101,7 +102,8 @@ def query_rows(families, quick, seeds):
     return [(args, check == "brute", note) for args, check, note in rows]
 
 
-def plan(bin_dir, families, sample, quick, seeds=None, added=(), added_split=()):
+def plan(bin_dir: str, families: list[str], sample: str, quick: bool, seeds: list[int] | None = None,
+         added: list[str] | tuple = (), added_split: list[str] | tuple = ()) -> list[Test]:
     """Every test of the set, in order; names are given by position."""
     queries = [Test("query", "samples/walkthrough.in (the walkthrough)", read_input(sample), True)]
     queries += [gen_test(bin_dir, args, brute, note) for args, brute, note in query_rows(families, quick, seeds)]
@@ -256,7 +258,7 @@ def prepare(bin_dir, t):
     return t
 
 
-def build(out, tests, bin_dir, old_own, log, jobs=1):
+def build(out: str, tests: list[Test], bin_dir: str, old_own: set[str], log, jobs: int = 1) -> list[Test]:
     """Makes, checks and writes every test; returns the tests.  The setter's
     tests are read and validated first, so that a bad test stops the build
     before the long part.  The set is made whole in a staging folder beside

@@ -64,9 +64,6 @@ SOURCE = "Version walks reference package"
 # What each family of gen aims at, for the tests' .desc files.
 TARGETS = {f.name: f.target for f in problems.load(QUERY_NAME).families.values() if f.target}
 
-# Runs again, one at a time, of a case the wall-clock guard stopped early
-# (a busy machine).
-WALL_RETRIES = 2
 # The package's time limit in seconds, where DOMjudge reads it.
 TIME_LIMIT_FILE = ".timelimit"
 NO_PDF = ("no lualatex, so no statement PDF (problem.pdf), which DOMjudge, CMS and Polygon's readers show "
@@ -255,7 +252,9 @@ class _Progress:
         name = os.path.basename(src)
         with self.lock:
             self.log(f"{self.tag}: submission {self.order.index(name) + 1} of {len(self.order)} ({name}), "
-                     f"{test.name}: {o.verdict} ({o.time_s:.2f} s){self.what}")
+                     f"{test.name}: {o.shown_verdict()} ({o.time_s:.2f} s"
+                     f"{f', wall {o.wall_s:.2f} s' if o.by_wall else ''}{f', on run {o.reruns + 1}' if o.reruns else ''})"
+                     f"{self.what}")
 
 
 def _judge(pkg, staging, names, seconds, mib, runner, work, checker, progress):
@@ -269,33 +268,17 @@ def _judge(pkg, staging, names, seconds, mib, runner, work, checker, progress):
     return out
 
 
-def _stopped_by_clock(o, seconds):
-    """A run the wall-clock guard ended before it used its processor time:
-    the machine was too busy to tell how fast the program is."""
-    return o.verdict == "TLE" and "wall-clock" in o.detail and o.time_s < seconds
-
-
 def _readings(pkg, staging, cases, seconds, mib, runner, work, checker, progress):
-    """{(name, test name, reading): Outcome} of cases (name, test, reading).
-    A run that the wall-clock guard stopped early is run again, alone (up
-    to WALL_RETRIES times), before it counts."""
+    """{(name, test name, reading): Outcome} of cases (name, test, reading);
+    a run that the wall-clock guard stopped early is run again alone
+    (judge_one) before it counts."""
     bin_dir, jobs = runner
-    by_name = {t.name: t for _, t, _ in cases}
-    res = {}
-    for attempt in range(WALL_RETRIES + 1):
-        try:
-            got = package_reader.judge_cases([(os.path.join(staging, n), t, r) for n, t, r in cases], seconds,
-                                             mib, work, checker, bin_dir, jobs if attempt == 0 else 1, progress)
-        except package_reader.JudgeError as e:
-            raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
-        res.update({(os.path.basename(s), t, r): o for (s, t, r), o in got.items()})
-        cases = [(n, by_name[t], r) for (n, t, r), o in sorted(res.items()) if _stopped_by_clock(o, seconds)]
-        if not cases:
-            break
-        progress.log(f"{os.path.basename(pkg)}: stopped by the wall-clock guard before their processor time ran "
-                     f"out{'' if attempt < WALL_RETRIES else ' again; taken as they are'}: "
-                     + ", ".join(f"{n} on {t.name}" for n, t, _ in cases))
-    return res
+    try:
+        got = package_reader.judge_cases([(os.path.join(staging, n), t, r) for n, t, r in cases], seconds,
+                                         mib, work, checker, bin_dir, jobs, progress)
+    except package_reader.JudgeError as e:
+        raise PackageError(f"{os.path.basename(pkg)}: {e}") from None
+    return {(os.path.basename(s), t, r): o for (s, t, r), o in got.items()}
 
 
 def _first_failure(test_list, outcomes):
@@ -467,7 +450,7 @@ def zip_package(pkg):
     return path
 
 
-def wrong_solutions(wrong_dir):
+def wrong_solutions(wrong_dir: str) -> list[tuple[str, str, str, str]]:
     """(file name, path, task, expected verdict) of every solution that
     make-wrong wrote into wrong_dir: <folder of its expected verdict>/NAME.cpp,
     NAME starting with its program's name."""

@@ -36,7 +36,7 @@ def rerun_tests(outcomes):
     return sorted(outcomes, key=lambda t: outcomes[t].time_s, reverse=True)[:RERUN]
 
 
-def figure(maxima):
+def figure(maxima: list[float]) -> tuple[float, float, float]:
     """(median, lowest, highest) of the readings' slowest times."""
     return statistics.median(maxima), min(maxima), max(maxima)
 

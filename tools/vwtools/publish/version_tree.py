@@ -22,7 +22,7 @@ class LogError(ValueError):
     pass
 
 
-def read_tree(text):
+def read_tree(text: str) -> tuple[list[int | None], list[tuple[int, int] | None], list[list[tuple[int, int, int]]]]:
     """(parent, edge, queries) of the log: parent[v] and edge[v] = (x, y)
     for v >= 1, queries[v] = [(slot, x, k), ...] in input order."""
     try:

@@ -7,8 +7,11 @@ standard input, and output and error drained, through pipes, nothing else
 open; processes refused unless allowed; the processor time of every process
 of the run counted, memory summed over them and enforced at the memory
 limit (see run-limited --help).  The verdict, by what happened:
-TLE  processor time at or over the limit, the run ended at the limit, or
-     killed by the wall-clock guard;
+TLE  processor time at or over the limit, or the run ended at the limit;
+     stopped by the wall-clock guard with less processor time than the
+     limit on each of its runs (by_wall: "TLE by wall clock"): such a run
+     is run again alone first (wall_reruns), since a busy machine and not
+     the program may have kept it from its time;
 MLE  memory over the limit;
 RTE  output (or standard error) at or over OUTPUT_LIMIT_MIB, whatever the
      program did about SIGXFSZ ("output limit"); else killed by a signal
@@ -21,11 +24,13 @@ the judge, never a verdict.
 
 import os
 import re
+import shutil
 import signal
 import sys
 import threading
 from dataclasses import dataclass
 
+from ... import wall_reruns
 from . import bounded, shown_text
 
 VERDICTS = ("AC", "WA", "TLE", "MLE", "RTE")
@@ -71,6 +76,12 @@ class Outcome:
     time_s: float         # processor time, user plus system, of every process
     memory_mib: float     # peak memory, summed over the run's processes
     detail: str           # check's reason, the signal, the exit status
+    reruns: int = 0       # runs after the first one, which the wall-clock guard stopped early
+    by_wall: bool = False  # TLE: stopped by the wall-clock guard on every run
+    wall_s: float = 0.0   # wall-clock time of the run
+
+    def shown_verdict(self):
+        return "TLE by wall clock" if self.by_wall else self.verdict
 
 
 _unboxed_said = threading.Lock()
@@ -85,9 +96,9 @@ def _say_unboxed():
               file=sys.stderr, flush=True)
 
 
-def read_result(path):
-    """(kind, cpu seconds, memory MiB, boxed) of run-limited's result file,
-    which must hold exactly one line of its form."""
+def read_result(path: str) -> tuple[str, float, float, bool, float]:
+    """(kind, cpu seconds, memory MiB, boxed, wall seconds) of run-limited's
+    result file, which must hold exactly one line of its form."""
     try:
         with open(path, "rb") as f:
             text = f.read(1000).decode("ascii", errors="replace")
@@ -96,7 +107,7 @@ def read_result(path):
     m = _RESULT.fullmatch(text)
     if not m:
         raise JudgeError(f"run-limited's result {path} is not one line of its form: {text[:200]!r}")
-    return m.group(1), float(m.group(2)), int(m.group(3)) / 1024.0, m.group(5) == "yes"
+    return m.group(1), float(m.group(2)), int(m.group(3)) / 1024.0, m.group(5) == "yes", float(m.group(4))
 
 
 def _signal_name(kind):
@@ -107,13 +118,14 @@ def _signal_name(kind):
         return f"signal {n}"
 
 
-def verdict_of(kind, time_s, memory_mib, output_bytes, limits):
+def verdict_of(kind: str, time_s: float, memory_mib: float, output_bytes: int,
+               limits: RunLimits) -> tuple[str, str] | None:
     """(verdict, detail) of a run by what happened; None for a run that
     ended well (exit 0 within every limit), whose output check judges."""
-    if kind == "wall":
-        return "TLE", "killed by the wall-clock guard"
     if kind == "cpu-limit" or time_s >= limits.time_s:
-        return "TLE", ""
+        return "TLE", "killed by the wall-clock guard" if kind == "wall" else ""
+    if kind == "wall":
+        return "TLE", "by wall clock"
     if memory_mib > limits.memory_mib:
         return "MLE", ""
     if output_bytes >= OUTPUT_LIMIT_MIB * 1024 * 1024:
@@ -142,43 +154,73 @@ def run_command(bin_dir, command, limits, result, hidden):
     return run + [result] + command
 
 
-def judge_one(bin_dir, command, test, limits, work, checker=None):
-    """Runs command (a list) on test, its files in the folder work; returns
-    an Outcome.  checker(test, output, feedback_dir), when given, judges the
-    output in place of check (True: accepted), as a problem package's
-    validators do."""
-    os.makedirs(work, mode=0o700, exist_ok=True)  # the output is the caller's alone
-    out, err, result = (os.path.join(work, n) for n in ("output", "stderr", "result"))
-    hidden = {os.path.dirname(os.path.abspath(test.input)), os.path.dirname(os.path.abspath(test.answer)),
-              bin_dir, os.path.dirname(os.path.abspath(work))}
-    argv = run_command(bin_dir, command, limits, result, sorted(hidden))
-    # The working folder of an unboxed run; a boxed one works in its own /tmp.
-    scratch = os.path.join(work, "scratch")
+@dataclass(frozen=True)
+class _Ran:
+    kind: str             # run-limited's end, or "guard": judge's guard ended run-limited
+    time_s: float
+    memory_mib: float
+    wall_s: float
+    size: int             # bytes of the larger of output and standard error
+
+
+def _run_once(argv, test, command, out, err, result, scratch, limits):
+    """One run of argv through run-limited, the test on its standard input."""
     try:
+        # The working folder of an unboxed run, emptied of an earlier try's
+        # files; a boxed one works in its own /tmp.
+        shutil.rmtree(scratch, ignore_errors=True)
         os.makedirs(scratch, exist_ok=True)
         with open(test.input, "rb") as stdin, open(out, "wb") as stdout, open(err, "wb") as stderr:
             p = bounded.start(argv, stdin=stdin, stdout=stdout, stderr=stderr, cwd=scratch)
     except OSError as e:
         raise JudgeError(f"{test.name}: cannot run {command[0]}: {e}") from e
+    bound = limits.wall_s() + GUARD_MARGIN_S
     try:
-        status = bounded.wait(p, limits.wall_s() + GUARD_MARGIN_S)
+        status = bounded.wait(p, bound)
     except bounded.TimedOut:
         # Only an unboxed run can reach run-limited (stop it, say); its use
-        # is unknown then, and shown as the limit.
-        return Outcome("TLE", limits.time_s, 0.0, f"run-limited still running {limits.wall_s() + GUARD_MARGIN_S:g} s "
-                       "after the start, killed by judge's guard (processor time and memory not measured)")
+        # is unknown then.
+        return _Ran("guard", 0.0, 0.0, bound, 0)
     if status != 0:
         raise JudgeError(f"{test.name}: run-limited failed (exit {status}): {_tail(err)}")
-    kind, time_s, memory_mib, boxed = read_result(result)
+    kind, time_s, memory_mib, boxed, wall_s = read_result(result)
     if not boxed:
         _say_unboxed()
-    size = max(os.path.getsize(out), os.path.getsize(err))
-    ended = verdict_of(kind, time_s, memory_mib, size, limits)
+    return _Ran(kind, time_s, memory_mib, wall_s, max(os.path.getsize(out), os.path.getsize(err)))
+
+
+def _stopped_early(ran, limits):
+    return ran.kind == "guard" or (ran.kind == "wall" and ran.time_s < limits.time_s)
+
+
+def judge_one(bin_dir, command, test, limits, work, checker=None):
+    """Runs command (a list) on test, its files in the folder work; returns
+    an Outcome.  checker(test, output, feedback_dir), when given, judges the
+    output in place of check (True: accepted), as a problem package's
+    validators do.  A run that the wall-clock guard stopped before its
+    processor time reached the limit is run again, alone (wall_reruns)."""
+    os.makedirs(work, mode=0o700, exist_ok=True)  # the output is the caller's alone
+    out, err, result = (os.path.join(work, n) for n in ("output", "stderr", "result"))
+    hidden = {os.path.dirname(os.path.abspath(test.input)), os.path.dirname(os.path.abspath(test.answer)),
+              bin_dir, os.path.dirname(os.path.abspath(work))}
+    argv = run_command(bin_dir, command, limits, result, sorted(hidden))
+    scratch = os.path.join(work, "scratch")
+    ran, reruns = wall_reruns.run(lambda: _run_once(argv, test, command, out, err, result, scratch, limits),
+                                  lambda r: _stopped_early(r, limits))
+    tries = f"on each of its {reruns + 1} runs" if reruns else "on its run"
+    if ran.kind == "guard":
+        return Outcome("TLE", 0.0, 0.0, f"run-limited still running {ran.wall_s:g} s after the start {tries}, "
+                       "killed by judge's guard (processor time and memory not measured)", reruns, True, ran.wall_s)
+    ended = verdict_of(ran.kind, ran.time_s, ran.memory_mib, ran.size, limits)
     if ended:
         verdict, detail = ended
         if verdict == "RTE" and not detail.startswith("output"):
             detail = f"{detail}; {_tail(err)}".rstrip("; ")
-        return Outcome(verdict, time_s, memory_mib, detail)
+        by_wall = detail == "by wall clock"
+        if by_wall:
+            detail = (f"stopped by the wall-clock guard at {ran.wall_s:.2f} s of wall-clock time with "
+                      f"{ran.time_s:.2f} s of processor time (limit {limits.time_s:g} s) {tries}")
+        return Outcome(verdict, ran.time_s, ran.memory_mib, detail, reruns, by_wall, ran.wall_s)
     feedback = os.path.join(work, "feedback") + os.sep
     os.makedirs(feedback, exist_ok=True)
     if checker is not None:
@@ -190,7 +232,7 @@ def judge_one(bin_dir, command, test, limits, work, checker=None):
             reason = shown_text.escaped(f.read(2000).strip())
     except OSError:
         reason = ""
-    return Outcome("AC" if accepted else "WA", time_s, memory_mib, reason)
+    return Outcome("AC" if accepted else "WA", ran.time_s, ran.memory_mib, reason, reruns, False, ran.wall_s)
 
 
 def _check(bin_dir, test, out, feedback):

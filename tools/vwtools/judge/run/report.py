@@ -8,14 +8,29 @@ import textwrap
 from . import text_table
 
 
+# Said above the tables when some verdict needed a rerun.
+RERUN_NOTE = ("\"on run N\": the wall-clock guard stopped the first run(s) of that test before their processor "
+              "time reached the limit (a busy machine), so it was run again with no other run beside it; the "
+              "verdict is that of run N.  \"TLE by wall clock\": stopped so on every run; the processor time "
+              "is under the limit, and the wall-clock time follows it.")
+
+
 def cell(o):
-    return f"{o.verdict} {o.time_s:.2f}s {o.memory_mib:.0f}M"
+    """A test's verdict, processor time and memory; a run stopped by the
+    wall clock also shows its wall-clock time, a verdict after a rerun the
+    run that gave it."""
+    wall = f" (wall {o.wall_s:.2f}s)" if o.by_wall else ""
+    again = f" on run {o.reruns + 1}" if o.reruns else ""
+    return f"{o.shown_verdict()} {o.time_s:.2f}s{wall} {o.memory_mib:.0f}M{again}"
 
 
-def summary(tests, outcomes):
+def summary(tests: list, outcomes: dict) -> tuple[str, str, float, str, float]:
     """(verdict, slowest test, its time, largest-memory test, its MiB) of one
     solution; the verdict is that of its first test in order that fails."""
-    verdict = next((outcomes[t.name].verdict for t in tests if outcomes[t.name].verdict != "AC"), "AC")
+    verdict = next((outcomes[t.name].shown_verdict() for t in tests if outcomes[t.name].verdict != "AC"), "AC")
+    rerun = sum(1 for t in tests if outcomes[t.name].reruns)
+    if rerun:
+        verdict += f" ({rerun} test{'s' if rerun > 1 else ''} rerun)"
     slow = max(tests, key=lambda t: outcomes[t.name].time_s)
     big = max(tests, key=lambda t: outcomes[t.name].memory_mib)
     return verdict, slow.name, outcomes[slow.name].time_s, big.name, outcomes[big.name].memory_mib
@@ -46,6 +61,8 @@ def render(runs, results, expectations, notes, markdown=False):
     """The whole report.  expectations: label -> (verdict or None, reason it
     is unmet or ""); notes: lines said above the tables."""
     table, sums = _rows(runs, results)
+    if any(o.reruns or o.by_wall for by_test in results.values() for o in by_test.values()):
+        notes = list(notes) + [RERUN_NOTE]
     for row in sums[1:]:
         want, why = expectations.get(row[0], (None, ""))
         row[2] = "-" if want is None else (f"{want}: NOT MET, {why}" if why else f"{want}: met")
