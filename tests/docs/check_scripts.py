@@ -118,8 +118,8 @@ def check_flags(src, bin_dir):
 MUTATIONS = [
     ("a count of tests", "docs/making-tests.md", "38 `shuffle_split` tests", "25 `shuffle_split` tests",
      "check_claims.py", ["making-tests.md:", "the full set holds 38 split tests"]),
-    ("a family's tests", "docs/judging.md", "the `block-counts` tests 24 and 45", "the `block-counts` tests 24",
-     "check_claims.py", ["block-counts tests are 24, 45"]),
+    ("a family's tests", "docs/judging.md", "the `block-counts` tests 24 and 49", "the `block-counts` tests 24",
+     "check_claims.py", ["block-counts tests are 24, 49"]),
     ("a test number", "docs/judging.md", "| 13 (`blocks`, small) |", "| 12 (`blocks`, small) |",
      "check_claims.py", ["test 12 of the full set is 'gen merge-chain 2 2000 2000'"]),
     ("the box's uid", "docs/judging.md", "2000000000 + the launcher's pid", "1000000000 + the launcher's pid",
