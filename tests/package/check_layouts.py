@@ -46,6 +46,9 @@ def dynamic_checker(d):
                     os.path.join(BIN, "..", "testlib", "tworings", "check.cpp")], check=True)
 
 
+# Polygon's folder of tests.
+T = "tests"
+
 # (layout, what is broken, change, the reader and a piece of its message)
 CASES = [
     ("cms", "task.yaml gone", remove("task.yaml"), None),
@@ -77,9 +80,9 @@ CASES = [
      "CMS (polygon): problem.xml: no testset named tests"),
     ("polygon", "time limit in seconds", edit("problem.xml", "<time-limit>3000<", "<time-limit>3.0<"),
      "CMS (polygon): problem.xml: testset tests: time-limit is not a whole number"),
-    ("polygon", "answer missing", remove("tests/07.a"), "CMS (polygon): tests/07.a: missing (test-count is 7)"),
-    ("polygon", "unnumbered extra test", put("tests/08", b"5 0 0\n1 2 3 4 5\n"),
-     "CMS (polygon): tests/08: not a test of the 7"),
+    ("polygon", "answer missing", remove(f"{T}/07.a"), f"CMS (polygon): {T}/07.a: missing (test-count is 7)"),
+    ("polygon", "unnumbered extra test", put(f"{T}/08", b"5 0 0\n1 2 3 4 5\n"),
+     f"CMS (polygon): {T}/08: not a test of the 7"),
     ("polygon", "no files/check.cpp", remove("files/check.cpp"), "CMS (polygon): files/check.cpp: missing"),
     ("polygon", "no PDF", remove("statements"), "CMS (polygon): statements/.pdf/english/problem.pdf: missing"),
     ("polygon", "short-name with a dot", edit("problem.xml", 'short-name="tworings"', 'short-name="."'),
@@ -91,8 +94,8 @@ CASES = [
     ("polygon", "no main solution", edit("problem.xml", 'tag="main"', 'tag="accepted"'),
      "Polygon2DOMjudge: problem.xml: 0 solutions tagged main"),
     # Refused before any reader's rule: the package is not read.
-    ("polygon", "a test linked out", both(remove("tests/07"), link("tests/07", "/etc/passwd")),
-     "tests/07: a symbolic link"),
+    ("polygon", "a test linked out", both(remove(f"{T}/07"), link(f"{T}/07", "/etc/passwd")),
+     f"{T}/07: a symbolic link"),
     ("cms", "a test linked out", both(remove("input/input0.txt"), link("input/input0.txt", "/etc/passwd")),
      "input/input0.txt: a symbolic link"),
 ]

@@ -136,7 +136,8 @@ def _one_testset(pkg):
     for key in ("input-path-pattern", "answer-path-pattern"):
         if t.find(key) is None or not (t.find(key).text or "").strip():
             return f"problem.xml: no {key}"
-    tests = t.findall("tests/test")
+    holder = t.find("tests")
+    tests = holder.findall("test") if holder is not None else []
     if any("method" not in x.attrib for x in tests):
         return "problem.xml: a <test> without method"
     if len(tests) != _number(t, "test-count"):
