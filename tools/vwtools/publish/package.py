@@ -490,7 +490,7 @@ def check_inputs(out, bin_dir, bundles, validators, wrong_dir=None, statement=Tr
     uploads = uploads_dir(validators)
     for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check")),
                      (os.path.join(uploads, QUERY_NAME), ("check", "validate", "gen")),
-                     (os.path.join(uploads, SPLIT_NAME), ("check", "validate"))):
+                     (os.path.join(uploads, SPLIT_NAME), ("check", "validate", "gen"))):
         for p in names:
             if not os.path.isfile(os.path.join(d, p + ".cpp")):
                 raise PackageError(f"{d}/{p}.cpp is missing; build first", USAGE)
