@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """check-package on the CMS and Polygon layouts that make-tests wrote: both
-problems pass, then copies of the two-rings ones broken one way each must
+problems pass, and each generated test of the Polygon packages is what gen
+writes from its cmd (as script.txt says); then copies of the two-rings ones broken one way each must
 fail, check-package naming the reader and the rule, once: the first rule
 that reader finds broken (a file that is no regular file is refused before
 any reader's rule).
@@ -13,6 +14,7 @@ import re
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 
 def edit(rel, old, new):
@@ -108,6 +110,29 @@ def check_package(*args):
     return done.returncode, done.stdout + done.stderr
 
 
+def regenerated(packages):
+    """Each generated test of the Polygon packages: its cmd run with gen
+    writes its file, and script.txt holds the line `cmd > N`.  Returns the
+    number of failures."""
+    failed = 0
+    for name in ("versionwalks", "tworings"):
+        pkg = os.path.join(packages, "polygon", name)
+        tests = ET.parse(os.path.join(pkg, "problem.xml")).getroot().find("judging/testset").find("tests")
+        made = [(i + 1, t.get("cmd")) for i, t in enumerate(tests.findall("test")) if t.get("method") == "generated"]
+        lines = open(os.path.join(pkg, "script.txt")).read().splitlines() if made else []
+        if lines != [f"{cmd} > {i}" for i, cmd in made]:
+            print(f"FAIL polygon/{name}/script.txt does not hold the generated tests' lines")
+            failed += 1
+        for i, cmd in made:
+            words = cmd.split()
+            out = subprocess.run([os.path.join(BIN, words[0])] + words[1:], capture_output=True).stdout
+            if out != open(os.path.join(pkg, T, f"{i:02d}"), "rb").read():
+                print(f"FAIL polygon/{name}: {cmd} does not write test {i:02d}")
+                failed += 1
+        print(f"polygon/{name}: {len(made)} generated tests, each written again by its cmd")
+    return failed
+
+
 def main():
     global BIN
     BIN, packages, work = sys.argv[1:4]
@@ -115,7 +140,7 @@ def main():
     rc, out = check_package(*dirs)
     if rc != 0 or out.count(": ok\n") != 4:
         raise SystemExit(f"FAIL check-package refuses what make-tests wrote:\n{out}")
-    failed = 0
+    failed = regenerated(packages)
     for layout, what, change, want in CASES:
         d = os.path.join(work, f"{layout}-{re.sub('[^a-z]+', '-', what)}", "tworings")
         shutil.rmtree(os.path.dirname(d), ignore_errors=True)
