@@ -16,6 +16,7 @@ boxes every run as root (the other namespaces, a uid of the run's own)."""
 
 import os
 import pwd
+import re
 import resource
 import shutil
 import stat
@@ -44,13 +45,13 @@ def fail(what):
 # did not reach the address-space bound of the /dev/zero row).
 SLOW = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_compile.cpp")).read()
 COMPILE_ROWS = [
-    ("dev_zero", '#include "/dev/zero"\nint main() {}\n', 3, "failed (a process reached 2048 MiB of address space)", None, 50),
-    ("shadow", '#include "/etc/shadow"\nint main() {}\n', 3, "/etc/shadow: ", "root:", 30),
-    ("incbin_answer", 'asm(".incbin \\"ANSWER\\"");\nint main() {}\n', 3, "does not compile", "ANSWER_TEXT", 30),
-    ("caller_header", '#include "CALLER"\nint main() { return CALLER_VALUE - 7; }\n', 3, "secret.h: ", None, 30),
-    ("big_array", "char big[1u << 30] = {1};\nint main() { return big[12345]; }\n", 3, "failed (a file it wrote reached 256 MiB)", None, 60),
-    (f"slow{os.getpid()}", SLOW, 3, "did not finish in 2 s, killed", None, 30),
-    ("named", "int main() { return undefined_name; }\n", 3, "\n  named.cpp:1:21: error", "src/named.cpp:", 30),
+    ("dev_zero", '#include "/dev/zero"\nint main() {}\n', 0, "failed (a process reached 2048 MiB of address space)", None, 50),
+    ("shadow", '#include "/etc/shadow"\nint main() {}\n', 0, "/etc/shadow: ", "root:", 30),
+    ("incbin_answer", 'asm(".incbin \\"ANSWER\\"");\nint main() {}\n', 0, "does not compile", "ANSWER_TEXT", 30),
+    ("caller_header", '#include "CALLER"\nint main() { return CALLER_VALUE - 7; }\n', 0, "secret.h: ", None, 30),
+    ("big_array", "char big[1u << 30] = {1};\nint main() { return big[12345]; }\n", 0, "failed (a file it wrote reached 256 MiB)", None, 60),
+    (f"slow{os.getpid()}", SLOW, 0, "did not finish in 2 s, killed", None, 30),
+    ("named", "int main() { return undefined_name; }\n", 0, "\n  named.cpp:1:21: error", "src/named.cpp:", 30),
     ("right", '#include <cstdio>\nint main() { std::puts("2\\n2"); }\n', 0, "right 01: AC", None, 30),
 ]
 
@@ -79,7 +80,9 @@ def compile_rows(bin_dir, tmp):
         timeout = ["--compile-timeout", "2"] if source is SLOW else []
         r, took = judge(bin_dir, tmp, timeout + ["--task", "query", os.path.join(tmp, "set"), src])
         out = r.stdout + r.stderr
-        if r.returncode != status or shown not in out or took > seconds:
+        # A compile error is the verdict CE, the run going on.
+        ce = re.search(rf"(?m)^{re.escape(name)} +CE ", r.stdout) or "does not compile" not in out
+        if r.returncode != status or shown not in out or took > seconds or not ce:
             fail(f"compile {name}: exit {r.returncode} (want {status}) in {took:.1f} s (at most {seconds}), "
                  f"want '{shown.strip()}' in: {out}")
         for never in filter(None, [hidden]):

@@ -213,8 +213,9 @@ def endless_compile(bin_dir, fixture, tmp):
     shutil.copy(os.path.join(fixture, "slow_compile.cpp"), src)
     t = time.monotonic()
     r = judge(bin_dir, tmp, ["--compile-timeout", "2", "--task", "query", os.path.join(tmp, "set"), src], timeout=60)
-    if r.returncode != 3 or "did not finish in 2 s" not in r.stderr or time.monotonic() - t > 20:
-        fail(f"a compilation that never ends: exit {r.returncode}: {r.stderr}")
+    if r.returncode != 0 or "did not finish in 2 s" not in r.stderr or time.monotonic() - t > 20 or \
+            "CE" not in r.stdout:
+        fail(f"a compilation that never ends: exit {r.returncode} (want 0, CE): {r.stderr}")
     time.sleep(0.2)
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:

@@ -101,8 +101,14 @@ grep -Eq "^wa_then_crash +WA +RTE: NOT MET, expected RTE, but got WA at the firs
   fail "WA first and RTE later is not WA: $(cat "$tmp/out")"
 grep -Eq "^wa_then_crash#2 +WA +WA: NOT MET, WA at the first failing test, but RTE on a later one" "$tmp/out" ||
   fail "an RTE after the first failure is not shown: $(cat "$tmp/out")"
-expect_status 3 "a source that does not compile" --task query "$dir/set" "$dir/broken.cpp"
-grep -q "broken.cpp does not compile" "$tmp/err" || fail "compile failure not named: $(cat "$tmp/err")"
+# A source that does not compile is CE, its compiler's first lines in the
+# report; the others are still judged.
+expect_status 0 "a source that does not compile" --task query --report "$tmp/ce.md" "$dir/set" "$dir/broken.cpp=CE" \
+  treap_walk=ok
+grep -Eq "^broken +CE +CE: met" "$tmp/out" && grep -Eq "^treap_walk +AC +AC: met" "$tmp/out" ||
+  fail "CE beside an accepted solution: $(cat "$tmp/out")"
+grep -q "broken.cpp:.*error" "$tmp/out" && grep -q "broken.cpp:.*error" "$tmp/ce.md" ||
+  fail "the compiler's lines are not in the report: $(cat "$tmp/out" "$tmp/ce.md")"
 mkdir "$tmp/set" && cp "$dir/set/01.in" "$tmp/set/" && printf '2\n02\n' >"$tmp/set/01.ans"
 expect_status 3 "an answer file check rejects" "$tmp/set" treap_walk
 grep -q "check failed" "$tmp/err" || fail "check's judge error not named: $(cat "$tmp/err")"
@@ -127,7 +133,7 @@ printf '#include <cstdio>\nint main() { std::puts("2"); }\n' >"$p/submissions/wr
 # x.cc is right, so it alone is out of its folder; one executable for both
 # would make both right or both wrong.
 expect_status 1 "a package with submissions x.cpp and x.cc" "$p"
-grep -q "wrong_answer/x.cc: .*expected WA" "$tmp/out" && ! grep -q "wrong_answer/x.cpp:" "$tmp/out" \
+grep -q "wrong_answer/x.cc: .*expected WA" "$tmp/out" && ! grep -q "pkg: submissions/wrong_answer/x.cpp:" "$tmp/out" \
   || fail "the package with two stems: $(cat "$tmp/out")"
 printf 'name: lots\nlimits:\n  memory: lots\n' >"$p/problem.yaml"
 expect_status 3 "memory: lots" "$p"
@@ -139,6 +145,6 @@ grep -q "submissions: missing" "$tmp/out" || fail "missing submissions/ not name
 cp "$s/accepted/echo_sample.cpp" "$tmp/1.cpp"
 expect_status 0 "a solution named 1.cpp" --task query "$dir/set" "$tmp/1.cpp=AC"
 "$bin/judge" --help >"$tmp/out" || fail "--help: exit $?"
-grep -q "^Example:" "$tmp/out" || fail "--help has no example"
+grep -q "^Example" "$tmp/out" || fail "--help has no example"
 [ $failed -eq 0 ] && echo "judge gives every verdict as expected"
 exit $failed

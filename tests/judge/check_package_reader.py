@@ -15,7 +15,7 @@ import time
 import leftovers  # beside this script
 
 sys.path.insert(0, sys.argv[1])
-from vwtools.judge.package import default_compare, dir_program  # noqa: E402
+from vwtools.judge.package import default_compare, default_flags, dir_program  # noqa: E402
 from vwtools.judge.run.judging import JudgeError  # noqa: E402
 
 failures = []
@@ -24,6 +24,15 @@ failures = []
 def fail(what):
     failures.append(what)
     print(f"FAIL: {what}")
+
+
+def written(tmp, out, ans):
+    """The paths of an output and an answer file holding out and ans."""
+    paths = os.path.join(tmp, "out"), os.path.join(tmp, "ans")
+    for path, data in zip(paths, (out, ans)):
+        with open(path, "wb") as f:
+            f.write(data)
+    return paths
 
 
 def compare_cases(tmp):
@@ -40,13 +49,41 @@ def compare_cases(tmp):
         (b"x \x0b\x0c y", b"x y", True),
     ]
     for out, ans, same in cases:
-        for name, data in (("out", out), ("ans", ans)):
-            with open(os.path.join(tmp, name), "wb") as f:
-                f.write(data)
-        got = default_compare.same_tokens(os.path.join(tmp, "out"), os.path.join(tmp, "ans"))
+        got = default_compare.same_tokens(*written(tmp, out, ans))
         if got != same:
             fail(f"default comparison of {out!r} and {ans!r}: {got}, want {same}")
     default_compare.CHUNK = 1 << 16
+
+
+def flag_cases(tmp):
+    """The default validator under validator_flags, its chunks 4 bytes."""
+    default_flags.CHUNK = 4
+    cases = [  # flags, output, answer, accepted
+        ("float_tolerance 1e-6", b"3.14000000e-2\n", b"0.0314\n", True),
+        ("float_tolerance 1e-6", b"0.0315", b"0.0314", False),
+        ("float_absolute_tolerance 0.01", b"1.005 x", b"1 X", True),
+        ("float_relative_tolerance 0.1", b"105", b"100", True),
+        ("float_relative_tolerance 0.01", b"105", b"100", False),
+        ("float_tolerance 1e-9", b"abc", b"1.0", False),
+        ("float_tolerance 1e-9", b"2.0e2", b"200", True),
+        ("case_sensitive", b"Yes", b"yes", False),
+        ("case_sensitive", b"yes  \n", b"yes", True),
+        ("space_change_sensitive", b"1  2", b"1 2", False),
+        ("space_change_sensitive", b"1 2\n", b"1 2\n", True),
+        ("float_tolerance 1e-6", b"1 2 3", b"1 2", False),
+        ("float_tolerance 1e-6", b"1", b"1 2", False),
+    ]
+    for flags, out, ans, accepted in cases:
+        got, why = default_flags.compare(*written(tmp, out, ans), flags.split())
+        if got != accepted or (not got and "token" not in why):
+            fail(f"{flags}: {out!r} against {ans!r}: {got} ({why}), want {accepted}")
+    for bad in ("float_tolerance", "float_tolerance x", "strict"):
+        try:
+            default_flags.parse(bad.split())
+            fail(f"validator_flags {bad!r} taken")
+        except default_flags.FlagError:
+            pass
+    default_flags.CHUNK = 1 << 16
 
 
 def compare_in_constant_memory(tmp):
@@ -95,6 +132,7 @@ def endless_programs(tmp):
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         compare_cases(tmp)
+        flag_cases(tmp)
         compare_in_constant_memory(tmp)
         endless_programs(tmp)
     if failures:

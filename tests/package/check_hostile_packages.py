@@ -311,8 +311,8 @@ def separator_on_stderr():
         f.write("#!/bin/sh\nprintf 'x\\342\\200\\250judge: forger 01: AC\\302\\205judge: forger 01: AC\\n' >&2\n"
                 "exit 1\n")
     os.chmod(sol, 0o755)
-    r = subprocess.run([os.path.join(bin_dir, "judge"), "--bin", bin_dir, tests, sol], capture_output=True,
-                       timeout=300, stdin=subprocess.DEVNULL)
+    r = subprocess.run([os.path.join(bin_dir, "judge"), "--bin", bin_dir, "--task", "query", tests, sol],
+                       capture_output=True, timeout=300, stdin=subprocess.DEVNULL)
     err = r.stderr.decode(errors="replace")
     if r.returncode != 0 or "RTE" not in err or "x\\u2028judge: forger 01: AC\\x85judge" not in err or \
             "forger.sh 02\\x0ajudge: forger 01: AC: RTE" not in err or \

@@ -115,7 +115,6 @@ CASES = [
     ("unknown key", edit("problem.yaml", b"name:", b"title: x\nname:"), "unknown key title"),
     ("format version the verifier refuses", edit("problem.yaml", b"legacy", b"legacy-icpc"), "not legacy"),
     ("other format version", edit("problem.yaml", b"legacy", b"2023-07"), "not legacy"),
-    ("no uuid", edit("problem.yaml", b"uuid: 0b5c5a8e-4f0e-4d5e-9a8c-2f8b9b1f7d11\n", b""), "no uuid"),
     ("uuid that is none", edit("problem.yaml", b"0b5c5a8e-", b"x"), "not a UUID"),
     ("unknown license", edit("problem.yaml", b"cc by", b"mit"), "license"),
     # source stands in for a missing rights_owner, so both go.

@@ -70,7 +70,7 @@ const char trust_flag[] = "--unboxed-i-trust-this-code";
 const char usage_text[] =
     "usage: run-limited [--cpu SECONDS] [--wall SECONDS] [--memory MIB] [--as MIB] [--data MIB]\n"
     "                   [--stack MIB] [--fsize MIB] [--scratch MIB] [--processes N] [--files N]\n"
-    "                   [--hide PATH]... [--unboxed-i-trust-this-code] RESULT_FILE PROGRAM [ARG...]\n";
+    "                   [--hide PATH]... [--show DIR]... [--unboxed-i-trust-this-code] RESULT_FILE PROGRAM [ARG...]\n";
 
 const char help_text[] =
     "\n"
@@ -157,6 +157,8 @@ const char help_text[] =
     "                  the run's user; default 1: no process created)\n"
     "  --files N       descriptors the program may hold at a time (default 64)\n"
     "  --hide PATH     cover PATH with an empty folder if the box would show it\n"
+    "  --show DIR      show the folder DIR read-only at its own path (a language\n"
+    "                  runtime's configuration outside the system folders)\n"
     "  --unboxed-i-trust-this-code\n"
     "                  where no box can be made, run the program unboxed anyway\n"
     "  -h, --help      print this help\n"
@@ -228,6 +230,9 @@ int parse(int argc, char** argv, RunOptions& o) {
     else if (opt == "--hide") {
       if (v[0] != '/') return usage_error("run-limited", (std::string("--hide wants an absolute path, not '") + v + "'").c_str(), usage_text);
       o.hidden.push_back(v);
+    } else if (opt == "--show") {
+      if (v[0] != '/') return usage_error("run-limited", (std::string("--show wants an absolute path, not '") + v + "'").c_str(), usage_text);
+      o.shown.push_back(v);
     }
     else if (opt == "--processes") {
       std::uint64_t n = 0;

@@ -155,6 +155,20 @@ std::string input_copy(const BoxPlan& plan, int& input) {
   return "";
 }
 
+// A folder of the caller's shown read-only at its own path, its parents
+// made in the box's root.
+std::string show(const std::string& path) {
+  struct stat st;
+  if (path.size() < 2 || path[0] != '/' || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  std::string to = root;
+  for (size_t at = 1; at <= path.size(); at++) {
+    if (at < path.size() && path[at] != '/') continue;
+    to = std::string(root) + path.substr(0, at);
+    if (mkdir(to.c_str(), 0755) != 0 && errno != EEXIST) return failed(to);
+  }
+  return bind_read_only(path.c_str(), to);
+}
+
 std::string hide(const std::string& path) {
   const std::string at = std::string(root) + path;
   struct stat st;
@@ -176,6 +190,8 @@ std::string enter_box(const BoxPlan& plan, int& input) {
     if (!(e = system_folder(f)).empty()) return e;
   if (!(e = program(plan)).empty()) return e;
   if (plan.input_fd >= 0 && !(e = input_copy(plan, input)).empty()) return e;
+  for (const std::string& s : plan.shown)
+    if (!(e = show(s)).empty()) return e;
   if (!(e = devices_folder(plan)).empty()) return e;
   const std::string proc = std::string(root) + "/proc", tmp = std::string(root) + "/tmp";
   if (mkdir(proc.c_str(), 0555) != 0 || mkdir(tmp.c_str(), 01777) != 0) return failed("mkdir in the box");

@@ -5,7 +5,9 @@
 // them), a copy of the program read-only at /prog/NAME, a /proc of the run's PID
 // namespace, a /dev of null, full, random, urandom and (unless told not
 // to, where memory is sampled) zero, and an empty
-// scratch file system /tmp of a given size, the working folder.  Nothing else
+// scratch file system /tmp of a given size, the working folder; and any
+// folder the caller names to be shown read-only at its own path (a language
+// runtime's configuration under /etc, say).  Nothing else
 // of the caller's file system (the tests, the answers, the tools) is there; a
 // hidden path that would be (below /usr, say) is covered by an empty file
 // system.  Where run-limited's standard input is a regular file no pipe
@@ -26,6 +28,7 @@ struct BoxPlan {
                                      // program's input (-1: none)
   std::string program_name;          // its name under /prog
   std::vector<std::string> hidden;   // absolute paths to cover if visible
+  std::vector<std::string> shown;    // folders outside the system folders shown read-only
   long scratch_mib = 64;             // size of /tmp
   bool zero_device = true;           // /dev/zero (whose shared mappings are
                                      // shared memory no process shows)

@@ -192,6 +192,7 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
   const char* slash = std::strrchr(o.args[0].c_str(), '/');
   plan.program_name = slash ? slash + 1 : o.args[0];
   plan.hidden = o.hidden;
+  plan.shown = o.shown;
   plan.scratch_mib = static_cast<long>(std::ceil(o.scratch));
   plan.zero_device = !sampled_memory_limit(o);
   // An input no pipe could hold is copied beside the program (on huge

@@ -31,6 +31,7 @@ struct RunOptions {
   bool shared_uid = false;                // unboxed as an ordinary caller: no
                                           // RLIMIT_NPROC (the uid has others)
   std::vector<std::string> hidden;
+  std::vector<std::string> shown;
   const char* result_path = nullptr;
   char** program = nullptr;
   std::vector<std::string> args;          // the program's arguments, copied

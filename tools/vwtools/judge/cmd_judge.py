@@ -11,13 +11,12 @@ import tempfile
 
 from .. import cli, proc, problem_yaml, problems, wall_reruns
 from ..make.solutions import task_of_label
-from .package import dir_program, expected, package_files, package_reader, testdir
-from .run import bounded, box_run, keep, report, stopping
+from .package import dir_program, expected, package_files, package_reader, programs, testdir
+from .run import bounded, box_run, html_report, keep, report, stopping, text_table
 from .run.compile import (COMPILE_ADDRESS_SPACE_MIB, COMPILE_FILE_MIB, COMPILE_PROCESSES,
                           COMPILE_SCRATCH_MIB, COMPILE_TIMEOUT_S, CXX_FLAGS, CompileError,
                           compile_cpp)
-from .run.judging import (GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, VERDICTS, JudgeError, RunLimits,
-                          judge_one)
+from .run.judging import GUARD_MARGIN_S, OUTPUT_LIMIT_MIB, JudgeError, RunLimits, judge_one
 
 JUDGE_ERROR = 3
 
@@ -25,8 +24,12 @@ EPILOG = f"""\
 SOLUTION is a program built in --bin (by name, e.g. treap_walk), the path of
 any executable, or a C++ source (.cpp), compiled first with
   g++ {' '.join(CXX_FLAGS)}
-(the compiler from --cxx).  SOLUTION=VERDICT marks it as expected to get
-VERDICT; a solution in a folder accepted/, wrong_answer/,
+(the compiler from --cxx); a source that does not compile gets the verdict
+CE, its compiler's first lines in the report, and the others are judged.
+SOLUTION=VERDICT marks it as expected to get VERDICT, in any judging
+system's name for it, in any case: AC (OK, CORRECT, ACCEPTED), WA
+(WRONG-ANSWER), TLE (TIMELIMIT), RTE (RUN-ERROR), MLE, CE; another name is a
+usage error.  A solution in a folder accepted/, wrong_answer/,
 time_limit_exceeded/, memory_limit_exceeded/ or run_time_error/ is expected
 to get that one.
 
@@ -41,7 +44,16 @@ MLE some MLE and no RTE; RTE some RTE.
 A solution runs on the tests of its task: query tests (NN.in) for the query
 programs, split tests (split/NN.in) for shuffle_split; the task follows from
 the name (shuffle_split* is split; treap_walk*, sets_walk*, block_sweep* are
-query), else from --task, else from the test set if it holds one task only.
+query), else from --task: a name that tells neither is a usage error
+without --task, as in stress.
+
+The report: a table of tests by solutions, a summary per solution, and each
+failed solution's first reason (its first failing test and why: check's
+message, the signal, the compiler's first error), laid out within the
+terminal's width (100 columns where standard output is no terminal);
+--report writes the same as Markdown, --html as one self-contained HTML page
+(each cell its verdict in colour with time and memory against the limits,
+its reason on hover; nothing loaded from elsewhere).
 
 The box: each test runs through run-limited in new mount, PID, network,
 IPC and UTS namespaces, and a user namespace where the machine gives one,
@@ -121,24 +133,50 @@ below it); each solution's and each run's folder there is 0700, and a boxed
 run sees none of it.
 
 TESTS may also be a problem package (a directory with problem.yaml, as
-make-tests --package writes): judge then reads it as the format's reference
-verifier (problemtools' verifyproblem) does, using nothing but the package.
-It builds the input and output validators through their build and run
-scripts, validates every input (exit 42), and judges every submission of
-submissions/: the memory limit of problem.yaml (1024 MiB if none) as
-address space, the stack as large; the accepted ones first (up to
+make-tests --package writes or any setter brings): judge then reads it as
+the format's reference verifier (problemtools' verifyproblem) does, using
+nothing but the package, every program in the box.  problem.yaml as the
+format defaults it (no problem_format_version: legacy; 2023-07-draft's
+type, output_validator/ and time_multipliers read too); a scoring,
+multi-pass or submit-answer problem is refused at once with the reason.
+Validators and submissions are programs: a folder with build and run
+scripts (validators only) is built and run by them; a single file, or a
+folder without them, by its language, told by the file endings (the
+language with the most files, then its priority; a .py file is Python 2
+when its first line names python2): C, C++, Java, Python, JavaScript,
+Pascal and the others of the format whose compiler or interpreter is
+installed in the system folders (which alone the box shows).  A submission
+whose language is missing is a line saying so and is not judged; one that
+does not compile is CE.  judge builds the input and output validators,
+validates every input (exit 42), and judges every submission of the
+verdict folders (accepted/, wrong_answer/, time_limit_exceeded/,
+run_time_error/; other folders are named, not judged, as the verifier
+ignores them): the memory limit of problem.yaml (1024 MiB if none) as
+address space (not for Java and Node.js, whose runtimes reserve more), the
+stack as large; the accepted ones first (up to
 {package_reader.ACCEPTED_CAP:g} s a test), whose slowest test times time_multiplier (5 if none),
 rounded up to whole seconds, gives the time limit; the others run up to
 time_safety_margin (2 if none) times that and are read at both.  Every
 submission must get the verdict of its folder at the limit, at the margin
 and over all tests.  Outputs are judged by the package's output validator
-or the format's default comparison.  A package may come from anyone: its
-build scripts and validators run in the box as solutions do (unprivileged,
-seeing the system folders and a scratch copy of their own folder and of the
-test's files, every process they leave ended with them); a build script may
-take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test, each with {dir_program.ADDRESS_SPACE_MIB} MiB of address
-space per process, {dir_program.FILE_MIB} MiB per file, {dir_program.PROCESSES} processes.  A build that leaves
-anything but files and folders (a symbolic link, say) is a judge error.
+or the format's default comparison, under its validator_flags
+(case_sensitive, space_change_sensitive, float_tolerance E,
+float_relative_tolerance E, float_absolute_tolerance E).  An interactive problem (validation:
+custom interactive) runs the output validator and the submission each in
+a box of its own, connected through pipes, the submission's time counted;
+a validator that rejects before the submission ends gives WA, else the
+submission's own end (TLE, MLE, RTE), else the validator's verdict.
+SOLUTION... given with a package are judged as its other submissions are
+(at the margin, read at the limit), expected to get their =VERDICT or
+their folder's; --only-given judges them alone (the accepted submissions
+still run, unshown, for the time limit).  A package may come from anyone:
+its build scripts and validators run in the box as solutions do
+(unprivileged, seeing the system folders and a scratch copy of their own
+folder and of the test's files, every process they leave ended with them);
+a build script may take {package_reader.BUILD_TIMEOUT_S} s, a validator {package_reader.VALIDATOR_TIMEOUT_S} s on one test, each with {dir_program.ADDRESS_SPACE_MIB} MiB of address
+space per process, {dir_program.FILE_MIB} MiB per file, {dir_program.PROCESSES} processes; a submission compiles in
+{COMPILE_TIMEOUT_S} s.  A build that leaves anything but files and folders (a symbolic
+link, say) is a judge error.
 Before anything of it is read, built or run, the package is walked without
 following a link: it must hold regular files and folders only, each named
 by the format's rule (letters, digits, '.', '_', '-', 2 to 255, a letter or
@@ -149,18 +187,19 @@ prints is escaped (newlines too).  problem.yaml is read only as a regular
 file in UTF-8, without YAML anchors or aliases, up to {problem_yaml.MAX_BYTES // 1024} KiB, nested at most
 {problem_yaml.MAX_DEPTH} deep, no number longer than {problem_yaml.MAX_NUMBER_CHARS} characters, its limits finite numbers
 above 0 and below {package_reader.MAX_LIMIT:g}, validation and validator_flags strings; any
-other file is a judge error.  The table and --report as for
-a folder; no SOLUTION, -t, -m, --address-space, --task, --keep, --processes,
---stack or --compile-timeout then.
+other file is a judge error.  The table, --report and --html as for a
+folder; no -t, -m, --address-space, --task, --keep, --processes, --stack or
+--compile-timeout then.
 
 Exit status: 0 every expectation met (or none given), 1 some expectation not
-met, 2 usage error, 3 judge error (a missing file, a failed compilation, a
-test that could not be run, check failing, a package that cannot be read),
-never a verdict; 130 or 143 stopped by SIGINT or SIGTERM.
+met, 2 usage error, 3 judge error (a missing file, a test that could not be
+run, check or a validator failing, a package that cannot be read), never a
+verdict; 130 or 143 stopped by SIGINT or SIGTERM.
 
-Example:
+Examples:
   judge -j 4 --report verdicts.md tests treap_walk=AC sets_walk \\
       wrong_answer/my_walk.cpp
+  judge -j 4 --html report.html mypackage my_solution.py=OK
 """
 
 
@@ -186,6 +225,9 @@ def parse_args():
     p.add_argument("-j", "--jobs", type=int, default=1, metavar="N", help="tests run at once (default 1)")
     p.add_argument("--task", choices=("query", "split"), help="task of solutions whose name does not tell")
     p.add_argument("--report", metavar="FILE", help="also write the report as Markdown to FILE")
+    p.add_argument("--html", metavar="FILE",
+                   help="also write the report as one self-contained HTML page to FILE (verdicts in colour, "
+                        "reasons on hover)")
     p.add_argument("--bin", metavar="DIR",
                    help="folder of check, run-limited and the built programs (default: this tool's "
                         "folder, else build/release/bin beside the source tree)")
@@ -201,6 +243,9 @@ def parse_args():
                    help="stack limit in MiB (default: the memory limit)")
     p.add_argument("--compile-timeout", type=float, default=COMPILE_TIMEOUT_S, metavar="S",
                    help=f"seconds a compilation may take (default {COMPILE_TIMEOUT_S})")
+    p.add_argument("--only-given", action="store_true",
+                   help="with a package and SOLUTIONs: judge only the given solutions (the package's accepted "
+                        "submissions still run, to derive the time limit)")
     p.add_argument("--keep", metavar="DIR",
                    help="keep every output and stderr under DIR/SOLUTION/TEST (default: removed); "
                         "refused while another judge uses DIR, or when DIR is not the caller's alone")
@@ -217,7 +262,10 @@ def find_bin(given, here):
 class Solution:
     def __init__(self, spec, bin_dir):
         self.spec = spec
-        path, _, want = spec.rpartition("=") if "=" in spec and spec.rpartition("=")[2] in VERDICTS else (spec, "", "")
+        path, want, unknown = expected.split_spec(spec) if not os.path.exists(spec) else (spec, None, None)
+        if unknown:
+            raise UsageError(f"{spec}: {unknown} is not a verdict name (AC/OK/CORRECT/ACCEPTED, WA/WRONG-ANSWER, "
+                             "TLE/TIMELIMIT, RTE/RUN-ERROR, MLE, CE; any case)")
         self.path = path
         self.expected = want or (expected.from_folder(path) if os.sep in path else None)
         self.source = path.endswith(".cpp")
@@ -230,24 +278,39 @@ class Solution:
         else:
             raise UsageError(f"{path}: no such program in {bin_dir}, executable or .cpp source")
         self.task = None
+        self.compile_error = None  # the compiler's first lines, when it fails
 
     def compile(self, cxx, folder, timeout, bin_dir, hidden):
         """Builds the executable in a folder of this solution's own, the
-        compiler in run-limited's box."""
+        compiler in run-limited's box; a failure is kept as compile_error."""
         folder = os.path.join(folder, self.label)
         os.makedirs(folder)
         exe = os.path.join(folder, "solution")
         try:
             compile_cpp(cxx, [self.command[0]], exe, timeout=timeout, bin_dir=bin_dir, hidden=hidden)
         except CompileError as e:
-            raise JudgeError(f"{self.path} does not compile: {e}") from e
+            self.compile_error = str(e).splitlines()[:20]
+            print(f"judge: {self.path} does not compile: {e}", file=sys.stderr)
         self.command = [exe]
 
 
-def task_of(label, given, tasks):
-    found = task_of_label(label, given, tasks)
+def package_solutions(specs):
+    """(path, expected verdict or None) of each SOLUTION given with a package."""
+    out = []
+    for spec in specs:
+        path, want, unknown = expected.split_spec(spec) if not os.path.exists(spec) else (spec, None, None)
+        if unknown:
+            raise UsageError(f"{spec}: {unknown} is not a verdict name")
+        if not os.path.exists(path):
+            raise UsageError(f"{path}: no such file or folder")
+        out.append((os.path.abspath(path), want or expected.from_folder(path)))
+    return out
+
+
+def task_of(label, given):
+    found = task_of_label(label, given, ())
     if found is None:
-        raise UsageError(f"{label}: its name does not tell its task and the tests hold both; give --task")
+        raise UsageError(f"{label}: its name does not tell its task (query or split); give --task")
     return found
 
 
@@ -260,8 +323,8 @@ def _main(here):
     parser, args = parse_args()
     package = package_reader.is_package(args.tests)
     why = None
-    if package and args.solutions:
-        why = "a package is judged with its own submissions; give no SOLUTION"
+    if args.only_given and not (package and args.solutions):
+        why = "--only-given wants a package and at least one SOLUTION"
     elif not package and not args.solutions:
         why = "give at least one SOLUTION, or a problem package as TESTS"
     elif package and args.jobs < 1:
@@ -272,8 +335,9 @@ def _main(here):
                       or args.trust_unboxed):
         why = ("a package is judged under its own limits, without --keep, --processes, --stack, --compile-timeout "
                "or --unboxed-i-trust-this-code")
-    elif package and args.report and not os.path.isdir(os.path.dirname(os.path.abspath(args.report))):
-        why = f"--report {args.report}: its folder does not exist"
+    elif package and any(f and not os.path.isdir(os.path.dirname(os.path.abspath(f)))
+                         for f in (args.report, args.html)):
+        why = f"--report or --html {args.report or args.html}: its folder does not exist"
     if why:
         parser.print_usage(sys.stderr)
         print(f"judge: {why}", file=sys.stderr)
@@ -285,7 +349,14 @@ def _main(here):
             parser.print_usage(sys.stderr)
             print(f"judge: {e}", file=sys.stderr)
             return 2
-        return run_guarded(lambda work: package_reader.check_packages([args.tests], bin_dir, args.jobs, args.report))
+        try:
+            given = package_solutions(args.solutions)
+        except UsageError as e:
+            parser.print_usage(sys.stderr)
+            print(f"judge: {e}", file=sys.stderr)
+            return 2
+        return run_guarded(lambda work: package_reader.check_packages([args.tests], bin_dir, args.jobs, args.report,
+                                                                      given, args.only_given, args.html))
     try:
         if args.jobs < 1:
             raise UsageError(f"-j wants a number above 0, not {args.jobs}")
@@ -293,8 +364,9 @@ def _main(here):
             v = getattr(args, name)
             if v is not None and not 0 < v <= 1e6:
                 raise UsageError(f"--{name.replace('_', '-')} wants a number above 0, not {v:g}")
-        if args.report and not os.path.isdir(os.path.dirname(os.path.abspath(args.report))):
-            raise UsageError(f"--report {args.report}: its folder does not exist")
+        for flag, f in (("--report", args.report), ("--html", args.html)):
+            if f and not os.path.isdir(os.path.dirname(os.path.abspath(f))):
+                raise UsageError(f"{flag} {f}: its folder does not exist")
         bin_dir = find_bin(args.bin, here)
         try:
             tests = testdir.read_tests(args.tests)
@@ -304,7 +376,7 @@ def _main(here):
         solutions = [Solution(s, bin_dir) for s in args.solutions]
         labels = set()
         for i, s in enumerate(solutions):
-            s.task = task_of(s.label, args.task, tasks)
+            s.task = task_of(s.label, args.task)
             if s.task not in tasks:
                 raise UsageError(f"{s.label}: {args.tests} holds no test of the {s.task} task")
             if s.label in labels:
@@ -380,9 +452,13 @@ def judge_all(args, bin_dir, tests, solutions, work):
                         args.stack or 0, args.processes, trust_unboxed=args.trust_unboxed)
         runs = keep.fresh(args.keep, s.label) if args.keep else os.path.join(work, "runs", s.label)
         for t in tests:
-            if t.task == s.task:
+            if t.task == s.task and not s.compile_error:
                 jobs.append((s, t, lim, os.path.join(runs, t.name.replace("/", "-"))))
     results = {s.label: {} for s in solutions}
+    for s in solutions:
+        if s.compile_error:
+            results[s.label] = package_reader.unbuilt_outcomes([t for t in tests if t.task == s.task],
+                                                               programs.CompileFailed(s.compile_error))
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         running = {pool.submit(judge_one, bin_dir, s.command, t, lim, w): (s, t) for s, t, lim, w in jobs}
         try:
@@ -403,19 +479,23 @@ def judge_all(args, bin_dir, tests, solutions, work):
             why = expected.unmet(s.expected, [results[label][t.name].verdict for t in ts])
             unmet += bool(why)
             expectations[label] = (s.expected, why)
-    notes = []
+    notes = [f"{s.label}: does not compile:\n  " + "\n  ".join(s.compile_error) for s in solutions if s.compile_error]
     for task in sorted({s.task for s in solutions}):
         stated = problems.limits(task)
         notes.append(f"{task} task: time limit {args.time_limit or stated.time_s:g} s of processor time, memory limit "
                      f"{args.memory_limit or stated.memory_mib:g} MiB of peak memory (summed over a run's processes)"
                      f"{' (also as address-space limit)' if args.address_space else ''}.")
-    sys.stdout.write(report.render(runs, results, expectations, notes))
-    if args.report:
-        try:
-            with open(args.report, "w") as f:
-                f.write(report.render(runs, results, expectations, notes, markdown=True))
-        except OSError as e:
-            raise JudgeError(f"cannot write {args.report}: {e.strerror}") from e
+    sys.stdout.write(report.render(runs, results, expectations, notes, width=text_table.terminal_width(sys.stdout)))
+    bounds = {s.label: (args.time_limit or problems.limits(s.task).time_s,
+                        args.memory_limit or problems.limits(s.task).memory_mib) for s in solutions}
+    for path, text in ((args.report, lambda: report.render(runs, results, expectations, notes, markdown=True)),
+                       (args.html, lambda: html_report.render(runs, results, expectations, notes, bounds))):
+        if path:
+            try:
+                with open(path, "w") as f:
+                    f.write(text())
+            except OSError as e:
+                raise JudgeError(f"cannot write {path}: {e.strerror}") from e
     if unmet:
         print(f"judge: {unmet} solution(s) did not get the expected verdict", file=sys.stderr)
     return 1 if unmet else 0

@@ -22,10 +22,13 @@ seeds counting up from --first-seed within each family.  Tests run in
 parallel, but a failure is reported only once every test numbered before it
 has passed, so the test reported is the first failing one in that order
 whatever the timing.  Inputs and outputs stay in memory (pipes, no temporary
-files); only a failing test is written, into --keep.
+files); only a failing test is written, into --keep.  Every program runs
+with judge's stack limit (STACK_MIB), whatever the shell's; on a terminal a
+progress line comes every PROGRESS_S seconds.
 """
 import concurrent.futures
 import os
+import resource
 import shutil
 import sys
 import tempfile
@@ -47,6 +50,11 @@ DEFAULT_REFERENCE = "treap_walk"
 SLOWER = 5
 REFERENCE_FLOOR = 0.1
 DEFAULT_FULL_JOBS = 4  # full-size runs take a few hundred MiB each
+# The stack every program runs with: judge's, the stated memory limit of
+# either task, so that a deep recursion judge accepts is no crash here.
+STACK_MIB = 256
+# On a terminal, a progress line this often.
+PROGRESS_S = 2.0
 
 
 def arguments():
@@ -329,11 +337,40 @@ def run_test(t, bin_dir, programs, timeout, judge):
     return t
 
 
-def run_all(tests, bin_dir, programs, timeout, jobs, judge):
+def set_stack():
+    """The stack limit judge gives, for stress and every program it starts
+    (as far as the hard limit allows)."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_STACK)
+    want = STACK_MIB * 1024 * 1024
+    if hard != resource.RLIM_INFINITY and hard < want:
+        want = hard
+        print(f"{PROG}: warning: the stack stays at {hard // (1024 * 1024)} MiB, the hard limit, below judge's "
+              f"{STACK_MIB} MiB", file=sys.stderr)
+    resource.setrlimit(resource.RLIMIT_STACK, (want, hard))
+    return want
+
+
+def progress_line(state, tests, failed):
+    done = state["done"]
+    fam = tests[min(state["next"], len(tests)) - 1].fam if state["next"] else tests[0].fam
+    return (f"stress: {done}/{len(tests)} tests done, family {fam} at work, "
+            f"{len(failed)} difference(s) so far")
+
+
+def _progress(state, tests, failed, lock, stop, stream):
+    """Writes progress_line to stream every PROGRESS_S seconds until stop is set."""
+    while not stop.wait(PROGRESS_S):
+        with lock:
+            line = progress_line(state, tests, failed)
+        print(line, file=stream, flush=True)
+
+
+def run_all(tests, bin_dir, programs, timeout, jobs, judge, stream=sys.stderr):
     """Runs tests in parallel; returns the first failing one in order, or
-    None.  Tests after a failure already found are not started."""
+    None.  Tests after a failure already found are not started.  On a
+    terminal (stream), a progress line every PROGRESS_S seconds."""
     lock = threading.Lock()
-    state = {"next": 0, "stop": len(tests), "error": None}
+    state = {"next": 0, "stop": len(tests), "error": None, "done": 0}
     failed = {}
 
     def worker():
@@ -351,6 +388,8 @@ def run_all(tests, bin_dir, programs, timeout, jobs, judge):
                         state["error"] = (i, e)
                     state["stop"] = min(state["stop"], i)
                 return
+            with lock:
+                state["done"] += 1
             if t.report:
                 with lock:
                     failed[i] = t
@@ -358,9 +397,16 @@ def run_all(tests, bin_dir, programs, timeout, jobs, judge):
             else:
                 t.outputs.clear()
 
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        for f in [pool.submit(worker) for _ in range(jobs)]:
-            f.result()
+    stop = threading.Event()
+    shower = threading.Thread(target=_progress, args=(state, tests, failed, lock, stop, stream), daemon=True)
+    if stream.isatty():
+        shower.start()
+    try:
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            for f in [pool.submit(worker) for _ in range(jobs)]:
+                f.result()
+    finally:
+        stop.set()
     first = min(failed) if failed else None
     if state["error"] is not None and (first is None or state["error"][0] < first):
         raise state["error"][1]
@@ -413,6 +459,7 @@ def main(here):
     for fam, count, n, q, _ in entries:
         for s in range(a.first_seed, a.first_seed + count):
             tests.append(Test(len(tests), fam, s, n, q))
+    set_stack()
     work = tempfile.mkdtemp(prefix="stress.")
     try:
         solutions.compile_all(given, work)

@@ -129,12 +129,11 @@ def _check_yaml(root, problems):
     for key in meta:
         if key not in KEYS:
             problems.append(f"problem.yaml: unknown key {shown(key)}")
-    if meta.get("problem_format_version") != FORMAT_VERSION:
+    # Missing, it is the format's default, legacy.
+    if meta.get("problem_format_version", FORMAT_VERSION) != FORMAT_VERSION:
         problems.append(f"problem.yaml: problem_format_version is not {FORMAT_VERSION} (the verifier "
                         "knows legacy, the superset of legacy-icpc, and 2023-07)")
-    if "uuid" not in meta:
-        problems.append("problem.yaml: no uuid (judging systems tell problems apart by it)")
-    else:
+    if "uuid" in meta:
         try:
             uuid.UUID(str(meta["uuid"]))
         except ValueError:

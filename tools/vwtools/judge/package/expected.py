@@ -2,7 +2,9 @@
 
 A solution in a folder named accepted/, wrong_answer/, time_limit_exceeded/,
 run_time_error/ or memory_limit_exceeded/ is expected to get that verdict;
-so is one given as SOLUTION=VERDICT.
+so is one given as SOLUTION=VERDICT, VERDICT any judging system's name
+for it (NAMES: OK, CORRECT, ACCEPTED, WRONG-ANSWER, TIMELIMIT, RUN-ERROR...,
+in any case).
 
 A solution's verdict is that of its first failing test in the test order
 (AC when none fails), as judging systems give it: they stop there.  An
@@ -27,8 +29,33 @@ FOLDERS = {
 }
 
 # For each expectation: the verdicts that must not occur at all.
-_BARRED = {"AC": {"WA", "TLE", "MLE", "RTE"}, "WA": {"TLE", "MLE", "RTE"}, "TLE": {"RTE"},
-           "MLE": {"RTE"}, "RTE": set()}
+_BARRED = {"AC": {"WA", "TLE", "MLE", "RTE", "CE"}, "WA": {"TLE", "MLE", "RTE", "CE"}, "TLE": {"RTE", "CE"},
+           "MLE": {"RTE", "CE"}, "RTE": {"CE"}, "CE": set()}
+
+
+# The names judging systems give the verdicts, read case-insensitively.
+NAMES = {"AC": ("AC", "OK", "CORRECT", "ACCEPTED"), "WA": ("WA", "WRONG-ANSWER", "WRONG_ANSWER", "WRONG"),
+         "TLE": ("TLE", "TIMELIMIT", "TIME-LIMIT", "TIME_LIMIT_EXCEEDED", "TL"),
+         "RTE": ("RTE", "RUN-ERROR", "RUN_TIME_ERROR", "RE", "RUNTIME-ERROR"),
+         "MLE": ("MLE", "MEMORY-LIMIT", "MEMORY_LIMIT_EXCEEDED", "ML"), "CE": ("CE", "COMPILER-ERROR", "COMPILE-ERROR")}
+_BY_NAME = {n: v for v, names in NAMES.items() for n in names}
+
+
+def verdict_named(name):
+    """The verdict a judging system's name for it stands for, or None."""
+    return _BY_NAME.get(name.strip().upper())
+
+
+def split_spec(spec):
+    """(path, expected verdict or None, unknown name or None) of a
+    SOLUTION[=VERDICT] argument: the part after the last '=' is a verdict
+    name when it has no '/', '.' or space (then one that names none is
+    unknown)."""
+    path, eq, name = spec.rpartition("=")
+    if not eq or not name or any(c in name for c in "/. ") or not path:
+        return spec, None, None
+    want = verdict_named(name)
+    return (path, want, None) if want else (path, None, name)
 
 
 def from_folder(path):

@@ -24,13 +24,18 @@ class Test:
     task: str     # "query" or "split", which is also check's mode
 
 
-def tests_in(folder, prefix, task):
+def tests_in(folder, prefix, task, nested=False):
+    """The tests NAME.in with NAME.ans of folder, in name order; nested: its
+    folders too (test groups), each in its place in that order."""
     try:
         names = sorted(os.listdir(folder))
     except OSError as e:
         raise TestSetError(f"cannot read {shown(folder)}: {e.strerror}") from e
     tests = []
     for name in names:
+        if nested and os.path.isdir(os.path.join(folder, name)):
+            tests += tests_in(os.path.join(folder, name), prefix + shown(name) + "/", task, nested)
+            continue
         if not name.endswith(".in"):
             continue
         stem = name[:-3]

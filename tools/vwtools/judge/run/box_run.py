@@ -41,12 +41,16 @@ class BoxRun:
         return int(self.kind.split()[1]) if self.kind.startswith("exit") else None
 
 
-def run(bin_dir, argv, limits, folder, stdin_path=None, hidden=()):
+def run(bin_dir, argv, limits, folder, stdin_path=None, hidden=(), shown=(), streams=None):
     """Runs argv (its program a file) in the box, standard input from
     stdin_path (or nothing), standard output and error into folder/out and
     folder/err; folder (made here, mode 0700) also holds the result and
-    folder/work, the working folder of an unboxed run.  Raises JudgeError when
-    run-limited cannot run it, bounded.TimedOut when judge's guard ends it."""
+    folder/work, the working folder of an unboxed run; the box also shows
+    the folders of shown, read-only.  Raises JudgeError when run-limited
+    cannot run it, bounded.TimedOut when judge's guard ends it.  With
+    streams, the open files (input, output) for standard input and output:
+    returns at once (the Popen, a function that waits for it and returns the
+    BoxRun)."""
     os.makedirs(folder, mode=0o700)
     out, err, result = (os.path.join(folder, n) for n in ("out", "err", "result"))
     # Reached through folder alone (0700), so open to the run's own user,
@@ -60,9 +64,20 @@ def run(bin_dir, argv, limits, folder, stdin_path=None, hidden=()):
     for h in sorted({os.path.abspath(folder), *map(os.path.abspath, hidden)}):
         if _coverable(h):
             cmd += ["--hide", h]
+    for s in shown:
+        cmd += ["--show", s]
     cmd += [result] + list(argv)
+    if streams is not None:
+        with open(err, "wb") as e:
+            p = bounded.start(cmd, stdin=streams[0], stdout=streams[1], stderr=e, cwd=work)
+        return p, lambda: _ended(p, limits, argv, result, out, err)
     with open(stdin_path or os.devnull, "rb") as i, open(out, "wb") as o, open(err, "wb") as e:
         p = bounded.start(cmd, stdin=i, stdout=o, stderr=e, cwd=work)
+    return _ended(p, limits, argv, result, out, err)
+
+
+def _ended(p, limits, argv, result, out, err):
+    """The BoxRun of the run-limited p, once it has ended (waited for here)."""
     status = bounded.wait(p, limits.seconds + GUARD_MARGIN_S)
     if status != 0:
         raise JudgeError(f"run-limited failed on {argv[0]} (exit {status}): {shown_text.tail(err, 300)}")

@@ -65,6 +65,7 @@ class RunLimits:
     processes: int = 1    # processes (and threads) at a time; 1: none created
     data_mib: float = 0   # RLIMIT_DATA, a cap on the heap; 0: none
     trust_unboxed: bool = False  # run unboxed where no box can be made
+    shown: tuple = ()     # folders outside the system folders the box shows (a runtime's)
 
     def wall_s(self):
         return 2 * self.time_s + 1
@@ -79,6 +80,7 @@ class Outcome:
     reruns: int = 0       # runs after the first one, which the wall-clock guard stopped early
     by_wall: bool = False  # TLE: stopped by the wall-clock guard on every run
     wall_s: float = 0.0   # wall-clock time of the run
+    final: bool = False   # a verdict no lower time limit changes (a validator that rejected first)
 
     def shown_verdict(self):
         return "TLE by wall clock" if self.by_wall else self.verdict
@@ -151,6 +153,8 @@ def run_command(bin_dir, command, limits, result, hidden):
         run += ["--unboxed-i-trust-this-code"]
     for h in hidden:
         run += ["--hide", os.path.abspath(h)]
+    for s in limits.shown:
+        run += ["--show", s]
     return run + [result] + command
 
 

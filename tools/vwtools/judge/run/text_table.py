@@ -1,12 +1,12 @@
-"""A table laid out for a terminal of a given width (100 columns).
+"""A table laid out for a terminal of a given width (its own, 100 columns
+where there is no terminal).
 
 The first column (the key: a test, a solution) starts every line.  The other
 columns go left to right into blocks, as many as fit beside the key; a block
 is printed whole (its header row, then its rows) before the next, with a
-blank line between.  Unless the table fits in one block, a header wider
-than its column's cells is wrapped to their width; so is a cell too wide for
-the room left in its block, onto more lines of its row, at spaces, '/', '-'
-or '_' where it can.  No cell is cut.  Only a key wider than the width minus
+blank line between.  A header is kept whole; a cell (or header) too wide
+for the room left in its block is wrapped onto more lines of its row, at
+spaces, '/', '-' or '_' where it can.  No cell is cut.  Only a key wider than the width minus
 MIN_ROOM leaves lines longer than the width.
 
 Costs O(cells) time and memory.  Verified by tests/judge/check_report.py: a
@@ -14,6 +14,7 @@ table of 17 solutions' worth of columns, each line within the width and
 every cell found again.
 """
 
+import os
 import re
 
 WIDTH = 100
@@ -65,14 +66,20 @@ def _blocks(rows, width, whole_headers):
     return key, blocks
 
 
+def terminal_width(stream):
+    """The width of the terminal stream is, or WIDTH when it is none."""
+    try:
+        return max(40, os.get_terminal_size(stream.fileno()).columns) if stream.isatty() else WIDTH
+    except (OSError, ValueError, AttributeError):
+        return WIDTH
+
+
 def render(rows, width=WIDTH):
     """rows: the header row, then the body rows, all of the same length."""
     if len(rows[0]) == 1:
         return "\n".join(r[0] for r in rows)
-    # Headers are wrapped only when that saves a block.
+    # A header (a solution's name) is kept on one line where it fits.
     key, blocks = _blocks(rows, width, True)
-    if len(blocks) > 1:
-        key, blocks = _blocks(rows, width, False)
     out = []
     for block in blocks:
         if out:

@@ -1,0 +1,115 @@
+"""One run of an interactive problem: the submission and the package's
+output validator, each in a box of its own (the submission in judge_one's,
+the validator in dir_program's), connected through two pipes, the
+validator's standard output the submission's input and the other way
+round; each run-limited passes the bytes on as they come.  The submission's
+processor time and memory are counted as in any run.
+
+The verdict, as the format's verifier gives it: a validator that neither
+accepts (42) nor rejects (43) is a judge error; one that rejects before the
+submission ends gives WA; else the submission's own end (TLE, MLE, RTE)
+if it is one; else the validator's AC or WA.  The validator may run as
+long as the submission's wall-clock guard, at least its own bound.
+
+Costs two run-limited starts and a tar of the validator per test;
+verified by the interactive package of tests/judge/check_languages.py
+(accepted, wrong, silent and crashing submissions)."""
+
+import os
+import select
+import time
+
+from ..run import bounded, shown_text
+from ..run.judging import GUARD_MARGIN_S, JudgeError, Outcome, read_result, run_command, verdict_of
+from . import dir_program
+
+
+def runner(validators, flags, work, bin_dir, hidden):
+    """A function (command, test, limits, folder) -> Outcome for
+    package_reader.judge_cases: the package's one output validator runs
+    interactively with the submission (more than one is a JudgeError)."""
+    if len(validators) != 1:
+        raise JudgeError(f"an interactive problem wants one output validator, not {len(validators)}")
+    validator = validators[0]
+    args = [dir_program.INPUT, dir_program.ANSWER, dir_program.FEEDBACK] + flags
+
+    def run(command, test, limits, folder):
+        return run_one(bin_dir, command, test, limits, folder, validator, args, work, hidden)
+    return run
+
+
+def run_one(bin_dir, command, test, limits, folder, validator, args, work, hidden):
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    err, result, feedback = (os.path.join(folder, n) for n in ("stderr", "result", "feedback/"))
+    os.makedirs(feedback, exist_ok=True)
+    to_validator = os.pipe()
+    to_submission = os.pipe()
+    seconds = max(dir_program.VALIDATOR_TIMEOUT_S, limits.wall_s() + GUARD_MARGIN_S)
+    try:
+        v, finish = dir_program.start_interactive(bin_dir, validator, args, test, work,
+                                                  (to_validator[0], to_submission[1]), seconds, hidden)
+        argv = run_command(bin_dir, command, limits, result,
+                           sorted({bin_dir, os.path.dirname(os.path.abspath(folder)), *map(os.path.abspath, hidden)}))
+        with open(err, "wb") as e:
+            s = bounded.start(argv, stdin=to_submission[0], stdout=to_validator[1], stderr=e,
+                              cwd=os.path.dirname(folder))
+    finally:
+        for fd in to_validator + to_submission:
+            os.close(fd)
+    ended = _end_order({v.pid: "validator", s.pid: "submission"}, seconds + GUARD_MARGIN_S)
+    status, said, kind = finish(feedback)
+    try:
+        sub_status = bounded.wait(s, 1 if "submission" in ended else 0.1)
+    except bounded.TimedOut:
+        sub_status = None
+    if status not in (42, 43):
+        raise JudgeError(f"data/{test.name}: output validator {validator.name} "
+                         f"{'exits ' + str(status) if status is not None else 'was killed (' + kind + ')'}: {said}")
+    message = _judgemessage(feedback)
+    if status == 43 and ended[:1] == ["validator"]:
+        # Whatever the submission did after that, at any time limit.
+        return Outcome("WA", *_usage(result), message or "rejected by the validator first", final=True)
+    if sub_status is None:
+        return Outcome("TLE", limits.time_s, 0.0, "run-limited still running past judge's guard, killed")
+    if sub_status != 0:
+        raise JudgeError(f"data/{test.name}: run-limited failed (exit {sub_status})")
+    run_kind, time_s, memory_mib = read_result(result)[:3]
+    end = verdict_of(run_kind, time_s, memory_mib, os.path.getsize(err), limits)
+    if end:
+        return Outcome(end[0], time_s, memory_mib, end[1])
+    return Outcome("AC" if status == 42 else "WA", time_s, memory_mib, message)
+
+
+def _end_order(names, seconds):
+    """The names of the processes (pid: name) in the order they end, as
+    their pidfds tell it, within seconds (those still running left out)."""
+    fds = {os.pidfd_open(pid): name for pid, name in names.items()}
+    poller = select.poll()
+    for fd in fds:
+        poller.register(fd, select.POLLIN)
+    order, deadline = [], time.monotonic() + seconds
+    try:
+        while len(order) < len(fds) and time.monotonic() < deadline:
+            for fd, _ in poller.poll(max(1, int((deadline - time.monotonic()) * 1000))):
+                poller.unregister(fd)
+                order.append(fds[fd])
+    finally:
+        for fd in fds:
+            os.close(fd)
+    return order
+
+
+def _usage(result):
+    try:
+        _, time_s, memory_mib = read_result(result)[:3]
+        return time_s, memory_mib
+    except JudgeError:
+        return 0.0, 0.0
+
+
+def _judgemessage(feedback):
+    try:
+        with open(os.path.join(feedback, "judgemessage.txt"), errors="replace") as f:
+            return shown_text.escaped(f.read(2000).strip())
+    except OSError:
+        return ""
