@@ -91,7 +91,7 @@ struct dsu {
   // Reverses the newest join and drops its record.
   void undo_join() {
     assert(!ops.empty());
-    const auto [a, s] = ops.back();
+    const int a = ops.back().first, s = ops.back().second;
     ops.pop_back();
     const int size = static_cast<int>(block_cnt[a] >> SAVED_SIZE_SHIFT);
     parent[a] = -size;

@@ -24,7 +24,7 @@ void dsu::join_roots(int rx, int ry) {
 
 void dsu::undo_join() {
   assert(!ops.empty());
-  auto [a, s] = ops.back();
+  int a = ops.back().first, s = ops.back().second;
   int m = static_cast<int>(sets[a].size());
   parent[a] = -m;
   parent[s] += m;

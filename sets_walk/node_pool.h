@@ -83,13 +83,28 @@ class node_pool {
     chunk_end_ = c + CHUNK_CELLS;
   }
 
-  static inline cell block_[STATIC_CELLS];
-  static inline std::size_t used_;
-  static inline cell* free_;
-  static inline cell* chunk_next_;
-  static inline cell* chunk_end_;
-  static inline cell* chunks_;
+  static cell block_[STATIC_CELLS];
+  static std::size_t used_;
+  static cell* free_;
+  static cell* chunk_next_;
+  static cell* chunk_end_;
+  static cell* chunks_;
 };
+
+// The state, defined here as members of a template may be (one copy for the
+// whole program, as an inline variable would be, in C++14 too).
+template <class T>
+typename node_pool<T>::cell node_pool<T>::block_[node_pool<T>::STATIC_CELLS];
+template <class T>
+std::size_t node_pool<T>::used_;
+template <class T>
+typename node_pool<T>::cell* node_pool<T>::free_;
+template <class T>
+typename node_pool<T>::cell* node_pool<T>::chunk_next_;
+template <class T>
+typename node_pool<T>::cell* node_pool<T>::chunk_end_;
+template <class T>
+typename node_pool<T>::cell* node_pool<T>::chunks_;
 
 // A stateless allocator over node_pool, for containers that allocate one
 // object at a time (the policy-based tree allocates exactly one node per

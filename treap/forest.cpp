@@ -9,7 +9,7 @@
 
 // A record names a field by its place among the ints of the block, so a node
 // must be four ints and nothing else.
-static_assert(std::is_standard_layout_v<treap> && sizeof(treap) == 4 * sizeof(int));
+static_assert(std::is_standard_layout<treap>::value && sizeof(treap) == 4 * sizeof(int), "a node is four ints");
 
 // The nodes, one per vertex in vertex order after the null node, in one
 // static block, so that they cost no heap call and lie side by side; never

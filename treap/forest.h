@@ -82,9 +82,10 @@ class record {
   }
   unsigned char b_[5];
 };
-static_assert(sizeof(record) == 5);
-static_assert(node_ints == 4 && (MAXN + 1) * std::uint64_t(node_ints) <= 1u << record::place_bits);
-static_assert(MAXN < 1 << record::value_bits);
+static_assert(sizeof(record) == 5, "a record is five bytes");
+static_assert(node_ints == 4 && (MAXN + 1) * std::uint64_t(node_ints) <= 1u << record::place_bits,
+              "a record's place reaches every int of the nodes");
+static_assert(MAXN < 1 << record::value_bits, "a record's value holds every vertex number");
 
 // nodes[0] is null; nodes[1 .. n] are the vertices' nodes, prio[v] the
 // priority of node v.

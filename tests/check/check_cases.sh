@@ -13,11 +13,25 @@
 #            exit status must be the table's testlib status, and its result
 #            files of the same form as check's (skipped, exit 77, without
 #            TESTLIB_DIR)
+#   cms WORK_DIR CXX UPLOADS: the testlib upload files of check (UPLOADS/
+#            versionwalks/check.cpp for the query task, tworings/ for the
+#            split task) built in WORK_DIR as CMS's loader builds a checker
+#            (CXX -x c++ -O2 -static -DCMS), called as CMS calls one (INPUT
+#            ANSWER OUTPUT): testlib status 0 must give the outcome 1.0, 1
+#            and 2 give 0.0 (with CMS's stock message, and the reason for the
+#            jury), 3 exit 1 with the reason
 # Each case must get the expected exit status and reason.
-# usage: check_cases.sh BIN_DIR TABLE package|testlib STATUS|ncmp WORK_DIR CXX
+# usage: check_cases.sh BIN_DIR TABLE package|testlib STATUS|ncmp WORK_DIR CXX|cms WORK_DIR CXX UPLOADS
 set -u
-bin=$1 table=$2 convention=$3 only=${4:-} cxx=${5:-}
+bin=$1 table=$2 convention=$3 only=${4:-} cxx=${5:-} uploads=${6:-}
 ncmp=
+if [ "$convention" = cms ]; then
+  mkdir -p "$only"
+  for problem in versionwalks tworings; do
+    "$cxx" -x c++ -O2 -static -DCMS -o "$only/$problem-check" "$uploads/$problem/check.cpp" 2>"$only/build.log" ||
+      { echo "FAIL $uploads/$problem/check.cpp does not build as CMS builds a checker:"; cat "$only/build.log"; exit 1; }
+  done
+fi
 if [ "$convention" = ncmp ]; then
   if [ -z "${TESTLIB_DIR:-}" ]; then
     echo "SKIPPED: testlib's ncmp is not compared: TESTLIB_DIR is not set (it names a folder holding testlib.h and checkers/ncmp.cpp)"
@@ -129,6 +143,28 @@ expect_ncmp() {
   fi
 }
 
+# expect_cms NAME STATUS REASON MODE: the case judged by the CMS build of the
+# task's checker, its testlib STATUS read as CMS's outcome.
+expect_cms() {
+  local name=$1 status=$2 reason=$3 mode=$4 rc problem=versionwalks want message
+  [ "$mode" = split ] && problem=tworings
+  "$only/$problem-check" "$tmp/in" "$tmp/ans" "$tmp/out" <&- >"$tmp/stdout" 2>"$tmp/stderr"
+  rc=$?
+  ran=$((ran + 1))
+  if [ "$status" = 3 ]; then
+    [ $rc = 1 ] && [[ "$(cat "$tmp/stderr")" == "FAIL "*"$reason"* ]] && [ ! -s "$tmp/stdout" ] && return
+    fail "$name (CMS): exit $rc, said: $(cat "$tmp/stdout" "$tmp/stderr"); want exit 1, FAIL ...$reason"
+    return
+  fi
+  want=1.0 message=success
+  [ "$status" = 0 ] || want=0.0 message=wrong
+  if [ $rc != 0 ] || [ "$(cat "$tmp/stdout")" != $want ] || [ "$(sed -n 1p "$tmp/stderr")" != "translate:$message" ] ||
+     [[ "$(sed -n 2p "$tmp/stderr")" != "ADMIN_MESSAGE: "*"$reason"* ]] || [ "$(wc -l <"$tmp/stderr")" != 2 ]; then
+    fail "$name (CMS): exit $rc, outcome '$(cat "$tmp/stdout")', said: $(cat "$tmp/stderr")"
+    echo "     want: exit 0, outcome $want, translate:$message, ADMIN_MESSAGE: ...$reason"
+  fi
+}
+
 # put FIELD FILE: the case's file from its printf format; <none>: no file.
 put() {
   rm -f "$2"
@@ -147,6 +183,8 @@ while IFS= read -r line; do
     [ "$status" = - ] || expect "$line" "$status" "$reason" "$mode"
   elif [ "$convention" = ncmp ]; then
     [ "$mode" = query ] && expect_ncmp "$line" "$tl_status"
+  elif [ "$convention" = cms ]; then
+    [ "$output" = "<none>" ] || expect_cms "$line" "$tl_status" "$reason" "$mode"
   elif [ "$tl_status" = "$only" ]; then
     expect_testlib "$line" "$tl_status" "$reason" "$mode"
   fi

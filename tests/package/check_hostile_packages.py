@@ -32,6 +32,7 @@ FILES = {
                     "uuid: 0b5c5a8e-4f0e-4d5e-9a8c-2f8b9b1f7d11\nlicense: cc by\nrights_owner: Someone\n"
                     "limits: {memory: 256}\nvalidation: default\n",
     "problem_statement/problem.en.tex": "\\problemname{Tiny}\nAdd two numbers.\n",
+    "problem_statement/problem.pdf": "%PDF-1.4\n% the statement DOMjudge shows\n",
     "data/sample/01.in": "1 2\n",
     "data/sample/01.ans": "3\n",
     "data/secret/01.in": "2 3\n",

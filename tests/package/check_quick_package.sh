@@ -5,7 +5,10 @@
 # validators, validate every input and judge every submission (the table
 # and --report too).  Then two
 # broken copies that judge must reject: an accepted submission filed
-# under wrong_answer/, and an input that its validator refuses.
+# under wrong_answer/, and an input that its validator refuses (and, between
+# them, one it must pass: the two-rings package without validator_flags).
+# The CMS and Polygon layouts are checked by their readers' rules, and the
+# memory-limit solution looked for in each.
 #
 #   check_quick_package.sh BIN_DIR WORK_DIR
 #
@@ -19,7 +22,20 @@ rm -rf "$work" && mkdir -p "$work"
 "$bin/make-tests" "$work/tests" --quick --package "$work/packages" --wrong "$work/wrong" \
   2> "$work/write.log" || { cat "$work/write.log"; exit 1; }
 pk=$work/packages
-"$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip"
+"$bin/check-package" "$pk/versionwalks" "$pk/tworings" --zip "$pk/versionwalks.zip" --zip "$pk/tworings.zip" \
+  "$pk"/cms/* "$pk/polygon/versionwalks" "$pk/polygon/tworings" \
+  --zip "$pk/polygon/versionwalks.zip" --zip "$pk/polygon/tworings.zip"
+# The CMS and Polygon layouts, and copies broken one way each.
+python3 "$(dirname "$0")/check_layouts.py" "$bin" "$pk" "$work/layouts"
+# The memory-limit solution is in every package that carries solutions,
+# under its system's verdict, and CMS's notes say why it carries none.
+mle=sets_walk-larger_into_smaller.cpp
+[ -f "$pk/versionwalks/submissions/run_time_error/$mle" ] && [ -f "$pk/polygon/versionwalks/solutions/$mle" ] &&
+  grep -q "<solution tag=\"memory-limit-exceeded\">" "$pk/polygon/versionwalks/problem.xml" &&
+  grep -q "^# CMS's loaders read no solutions: .*$mle" "$pk/cms/versionwalks/task.yaml" &&
+  grep -q "$mle: RTE -> submissions/run_time_error/ (made to run out of memory" "$work/write.log" &&
+  grep -q "cms/versionwalks: no solutions carried (.*the memory-limit one $mle among them)" "$work/write.log" ||
+  { echo "the memory-limit solution is not filed under each system's verdict, or not said so"; exit 1; }
 # The zips as DOMjudge's import reads them, and the progress of the judging.
 python3 "$(dirname "$0")/check_domjudge.py" "$work/write.log" "$pk/versionwalks.zip" "$pk/tworings.zip"
 grep -Eq '^make-tests: tworings: submission [0-9]+ of [0-9]+ \(shuffle_split.cpp\), sample/01: AC \(' "$work/write.log" ||
@@ -75,6 +91,10 @@ mkdir -p "$bad/submissions/wrong_answer"
 cp "$bad/submissions/accepted/shuffle_split.cpp" "$bad/submissions/wrong_answer/"
 rejects "$bad" "submissions/wrong_answer/shuffle_split.cpp: expected WA, but got AC only"
 rm -r "$bad/submissions/wrong_answer"
+# A reader that drops validator_flags still judges the split task.
+sed -i '/^validator_flags:/d' "$bad/problem.yaml"
+"$bin/judge" -j "$(nproc)" "$bad" > "$work/noflags.out" ||
+  { echo "judge fails the two-rings package without validator_flags:"; cat "$work/noflags.out"; exit 1; }
 printf '6 0 0\n1 2 3 4 5 6 7\n' > "$bad/data/secret/03.in"
 rejects "$bad" "data/secret/03.in: validate exits 43"
 echo "package: both packages written, checked and judged; the broken copies rejected"

@@ -27,6 +27,7 @@ FILES = {
                     "license: cc by\nrights_owner: Someone\nlimits: {time_multiplier: 2.0,\n"
                     "  memory: 1024}\nvalidation: default\nkeywords: sums easy\n",
     "problem_statement/problem.en.tex": "\\problemname{Tiny}\nAdd two numbers.\n",
+    "problem_statement/problem.pdf": "%PDF-1.4\n% the statement DOMjudge shows\n",
     "data/sample/01.in": "1 2\n",
     "data/sample/01.ans": "3\n",
     "data/secret/01.in": "2 3\n",
@@ -109,7 +110,8 @@ CASES = [
     ("not a verdict folder", add("submissions/wrong/x.cpp", b"int main(){}\n"), "not a verdict folder"),
     ("statement without \\problemname", edit("problem_statement/problem.en.tex", b"\\problemname{Tiny}", b""),
      "\\problemname"),
-    ("statement under another name", remove("problem_statement/problem.en.tex"), "no problem."),
+    ("statement under another name", both(remove("problem_statement/problem.en.tex"),
+                                          remove("problem_statement/problem.pdf")), "no problem."),
     ("unknown key", edit("problem.yaml", b"name:", b"title: x\nname:"), "unknown key title"),
     ("format version the verifier refuses", edit("problem.yaml", b"legacy", b"legacy-icpc"), "not legacy"),
     ("other format version", edit("problem.yaml", b"legacy", b"2023-07"), "not legacy"),
@@ -167,7 +169,7 @@ root = make(os.path.join(work, "broken", "tiny"))
 remove("problem.yaml")(root)
 add("data/secret/0 2.in", b"1\r\n")(root)
 r = check_package(root)
-if r.returncode != 2 or "no problem.yaml" not in r.stderr or r.stdout or "0 2.in" in r.stderr:
+if r.returncode != 2 or "none of problem.yaml" not in r.stderr or r.stdout or "0 2.in" in r.stderr:
     failures.append(f"a folder without problem.yaml: exit {r.returncode}, wanted 2 and one line; got "
                     f"{(r.stdout + r.stderr).strip()!r}")
 
@@ -206,6 +208,13 @@ open(os.path.join(good, "data/secret/01.ans"), "w").write("4\n")
 r = check_package(good, "--zip", z1)
 if r.returncode != 1 or "differs" not in r.stdout:
     failures.append(f"a zip that differs from its directory passes: {r.stdout.strip()!r}")
+
+# DOMjudge's zip without the statement PDF: teams would get no statement.
+nopdf = make(os.path.join(work, "nopdf", "tiny"))
+os.remove(os.path.join(nopdf, "problem_statement", "problem.pdf"))
+r = check_package(nopdf, "--zip", package.zip_package(nopdf))
+if r.returncode != 1 or "no problem_statement/problem.pdf: DOMjudge shows teams no statement" not in r.stdout:
+    failures.append(f"a zip without problem.pdf passes: {r.stdout.strip()!r}")
 
 # The zip of the old layout, the files under a folder of the package's
 # name, is refused: DOMjudge and Kattis read problem.yaml at the root.

@@ -16,7 +16,16 @@
 // error that starts as testlib's do ("ok", "wrong answer", "wrong output
 // format", "FAIL"), and the verdict also in RESULT_FILE when one is named
 // (check/result_file.h).  The task is --task, or the one an upload file is
-// made for (FIXED_TASK).
+// made for (FIXED_TASK).  A copy made for one task also takes the package
+// form without MODE (INPUT ANSWER FEEDBACK_DIR, the third a folder), so that
+// a reader that drops the package's validator flags still judges that task.
+//
+// Built with CMS defined (and FIXED_TASK), as CMS compiles a checker: the
+// three arguments are INPUT ANSWER OUTPUT, CMS's order; the outcome goes to
+// standard output (1.0 accepted, 0.0 otherwise), CMS's stock message to the
+// first line of standard error (translate:success or translate:wrong) and
+// the reason to a second one (ADMIN_MESSAGE:, for the jury), exit 0; a judge
+// failure is exit 1 with its reason on standard error.
 //
 // Both conventions decide alike; the package one tells a presentation error
 // as a wrong answer.  The output is read as testlib's readers read it: a
@@ -40,6 +49,8 @@
 // conventions (with testlib's result files), the same table's query cases
 // against testlib's own ncmp where a testlib is at hand, and the split rule
 // against an exhaustive search.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +66,10 @@
 #include "check/tokens.h"
 #include "cli.h"
 #include "contract.h"
+
+#if defined(CMS) && !defined(FIXED_TASK)
+#error "a checker for CMS judges one task: define FIXED_TASK as well"
+#endif
 
 namespace {
 
@@ -122,14 +137,24 @@ const char help_text[] =
 #ifdef FIXED_TASK
     "\n"
     "This copy is built for the task " FIXED_TASK ": the testlib form needs\n"
-    "no --task.\n"
+    "no --task, and the package form may leave out MODE (INPUT ANSWER\n"
+    "FEEDBACK_DIR, the third an existing folder).\n"
+#endif
+#ifdef CMS
+    "\n"
+    "Built for CMS: three arguments are INPUT ANSWER OUTPUT (CMS's order), the\n"
+    "output read from the file OUTPUT.  Standard output gets the outcome, 1.0\n"
+    "accepted or 0.0; standard error gets translate:success or translate:wrong\n"
+    "and then ADMIN_MESSAGE: with the reason; exit 0.  A judge failure exits 1\n"
+    "with the reason on standard error.\n"
 #endif
     ;
 
 // How a verdict is told: the problem-package convention (feedback folder,
-// exit 42 / 43 / 1) or testlib's (standard error, exit 0 / 1 / 2 / 3, and
-// the result file when one is named).
+// exit 42 / 43 / 1), testlib's (standard error, exit 0 / 1 / 2 / 3, and
+// the result file when one is named) or CMS's (outcome on standard output).
 bool testlib = false;
+bool cms = false;
 std::string feedback_dir;
 std::string result_file;  // testlib's RESULT_FILE, or empty
 bool appes = false;
@@ -151,13 +176,27 @@ enum kind { ACCEPTED, WRONG_ANSWER, PRESENTATION_ERROR, FAILURE };
   std::exit(k);
 }
 
+// Tells a verdict as CMS reads a checker's: the outcome, then the stock
+// message and the reason for the jury.
+[[noreturn]] void cms_exit(kind k, const std::string& message) {
+  if (k == FAILURE) {
+    std::fprintf(stderr, "FAIL %s\n", message.c_str());
+    std::exit(1);
+  }
+  std::printf("%s\n", k == ACCEPTED ? "1.0" : "0.0");
+  std::fprintf(stderr, "translate:%s\nADMIN_MESSAGE: %s\n", k == ACCEPTED ? "success" : "wrong", message.c_str());
+  std::exit(0);
+}
+
 [[noreturn]] void judge_error(const std::string& message) {
+  if (cms) cms_exit(FAILURE, message);
   if (testlib) testlib_exit(FAILURE, message);
   std::fprintf(stderr, "check: judge error: %s\n", message.c_str());
   std::exit(1);
 }
 
 [[noreturn]] void verdict(kind k, const std::string& message) {
+  if (cms) cms_exit(k, message);
   if (testlib) testlib_exit(k, message);
   const std::string path = feedback_dir + "judgemessage.txt";
   std::FILE* f = std::fopen(path.c_str(), "w");
@@ -329,6 +368,24 @@ std::int64_t output_number(check::token_reader& out, const std::string& what, st
 bool is_mode(const char* s) { return std::strcmp(s, "query") == 0 || std::strcmp(s, "split") == 0; }
 bool is_appes(const char* s) { return std::strcmp(s, "-appes") == 0 || std::strcmp(s, "-APPES") == 0; }
 
+#ifdef FIXED_TASK
+bool is_folder(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+#endif
+
+// The package form: INPUT ANSWER FEEDBACK_DIR MODE, or, in a copy made for
+// one task, INPUT ANSWER FEEDBACK_DIR (an existing folder).
+bool package_form(const std::vector<const char*>& args) {
+  if (args.size() == 4) return is_mode(args[3]);
+#ifdef FIXED_TASK
+  return args.size() == 3 && is_folder(args[2]);
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,8 +414,22 @@ int main(int argc, char** argv) {
     }
   }
   const char *input, *output = nullptr, *answer, *mode;
-  if (args.size() == 4 && !task && !testlib_options && is_mode(args[3])) {
-    input = args[0], answer = args[1], feedback_dir = args[2], mode = args[3];
+#ifdef CMS
+  if (args.size() == 3 && !task && !testlib_options) {
+    cms = true;
+    input = args[0], answer = args[1], output = args[2], mode = FIXED_TASK;
+  } else
+#endif
+  if (!task && !testlib_options && package_form(args)) {
+    input = args[0], answer = args[1], feedback_dir = args[2];
+#ifdef FIXED_TASK
+    mode = args.size() == 4 ? args[3] : FIXED_TASK;
+    if (std::strcmp(mode, FIXED_TASK) != 0)
+      return usage_error("check", (std::string("this check is built for the task ") + FIXED_TASK + ", not " + mode).c_str(),
+                         usage_text);
+#else
+    mode = args[3];
+#endif
     if (feedback_dir.empty())
       return usage_error("check", "FEEDBACK_DIR is empty; name a folder (. for this one)", usage_text);
     if (feedback_dir.back() != '/') feedback_dir += '/';
@@ -390,7 +461,7 @@ int main(int argc, char** argv) {
                        usage_text);
   }
   const bool stdin_closed = reserve_standard_streams();
-  if (!testlib && stdin_closed) judge_error("standard input is closed: there is no output to judge");
+  if (!testlib && !cms && stdin_closed) judge_error("standard input is closed: there is no output to judge");
   answer_name = answer;
   // Opened in testlib's order: a missing output is told before a missing
   // answer file.

@@ -57,7 +57,7 @@ inline log_ptr connected_inside_family(rng& r, const sizes& s) {
   for (int v = 0; v < n; v++) order[v] = v + 1;
   const int wanted[] = {n / 2, n / 2 - 1, n / 2 + 1};
   for (int e = 0; e < 3 && !b.full(); e++) {
-    int m = std::clamp(wanted[e], 1, n);
+    int m = clamped(wanted[e], 1, n);
     if (b.next() > 1) b.add_return(return_code(r), 0);
     int end = b.next() + (q - b.next() + 1) / (3 - e);  // this episode's share of the log
     r.shuffle(order);
@@ -173,7 +173,7 @@ inline log_ptr count_undo_family(rng& r, const sizes& s) {
     }
     // A needs c + extra vertices, B as many again, all of B's and extra of
     // A's outside the block; both within the log's room.
-    extra = std::clamp(extra, 0, outside / 2);
+    extra = clamped(extra, 0, outside / 2);
     c = std::max(1, std::min({c, len, room / 2 - extra}));
     if (b.next() == 1)  // the first episode: the largest count edge that fits
       for (int edge : counts)

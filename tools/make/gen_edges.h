@@ -79,7 +79,7 @@ inline int edge_size(rng& r, int limit) {
   int bits = 0;
   while ((1LL << (bits + 1)) <= limit) bits++;
   long long s = (1LL << r.range(0, bits)) + r.range(-1, 1);
-  return static_cast<int>(std::clamp<long long>(s, 1, limit));
+  return static_cast<int>(clamped<long long>(s, 1, limit));
 }
 
 // ---------------------------------------------------------- edge-codes ---

@@ -8,6 +8,7 @@
 // logs pass the strict validator and replay under brute.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,13 @@ namespace gen_log {
 using contract::max_j;
 using contract::max_n;
 using contract::max_q;
+
+// v kept within [lo, hi]: min(max(v, lo), hi), the value std::clamp gives
+// (C++17), so that gen compiles as C++14 too.
+template <class T>
+inline T clamped(T v, T lo, T hi) {
+  return std::min(std::max(v, lo), hi);
+}
 
 // splitmix64 with an unbiased draw from a closed range.
 struct rng {

@@ -107,7 +107,7 @@ inline log_ptr split_sizes_family(rng& r, const sizes& s) {
   static const int sizes_near[] = {127, 128, 129, 255, 256, 257, 32767, 32768, 32769, 65535, 65536, 65537};
   int n = s.has_n ? s.n : sizes_near[r.range(0, sizeof sizes_near / sizeof sizes_near[0] - 1)];
   int d = s.has_q ? s.q : static_cast<int>(r.chance(1, 2) ? n : r.range((n + 1) / 2, n));
-  d = std::clamp(d, (n + 1) / 2, std::max(n, 1));
+  d = clamped(d, (n + 1) / 2, std::max(n, 1));
   static const long long ends[] = {0, INT_MIN, INT_MAX};
   std::vector<long long> pool(ends, ends + std::min(d, 3)), a;
   std::set<long long> seen(pool.begin(), pool.end());

@@ -19,9 +19,13 @@ programs' bundles and the validator sources of the build tree, with every
 submission judged into the folder of its verdict; one line on standard
 error for each run ("submission N of M (file), test: verdict (time)").  The
 time limit (.timelimit, and time_multiplier in problem.yaml) comes from the
-median of three timings of the accepted submissions; the statement's
-problem.pdf is rendered by lualatex, and where lualatex is missing one line
-says so and the packages are written without it.
+median of three timings of the accepted submissions.  The same two
+problems go to PKG/cms/NAME/ (CMS's italy_yaml layout) and PKG/polygon/NAME/
+(Polygon's package layout, with a .zip).  A solution left out of a package
+is named on standard error and in the package's notes.  The statement's
+problem.pdf is rendered by lualatex; without lualatex make-tests stops
+before any work, saying how to install it, unless --no-statement-pdf is
+given.
 
 DIR/script.txt is the generation script: one line per test that gen made,
 `gen FAMILY SEED N Q > NN` ("-" for a size gen picks), from which a system
@@ -80,6 +84,9 @@ def arguments():
     p.add_argument("--wrong", metavar="WDIR",
                    help="with --package: the wrong and right-looking solutions, as make-wrong "
                    "wrote them into WDIR, go into the packages too")
+    p.add_argument("--no-statement-pdf", action="store_true",
+                   help="with --package: write the packages without problem.pdf (where LuaLaTeX is missing; "
+                   "DOMjudge then shows teams no statement)")
     p.add_argument("--force", action="store_true",
                    help="build in DIR even though it holds files make-tests did not write; "
                    "they are left as they are and stay out of the manifest")
@@ -135,13 +142,15 @@ def main(here, source_dir, package):
                     f"check-package requires of a package (convert it: sed -i 's/\\r$//' {path})")
     if a.wrong and not a.package:
         p.error("--wrong needs --package")
+    if a.no_statement_pdf and not a.package:
+        p.error("--no-statement-pdf needs --package")
     try:
         bin_dir = find_bin(a.bin, here, NEEDED)
         old_own = testset.check_destination(a.dir, a.force)
         build_dir = os.path.dirname(bin_dir)
         if a.package:
             package.check_inputs(a.package, bin_dir, os.path.join(build_dir, "bundles"),
-                                 os.path.join(build_dir, "validators"), a.wrong)
+                                 os.path.join(build_dir, "validators"), a.wrong, not a.no_statement_pdf)
     except ToolError as e:
         if e.status != cli.USAGE:
             raise
@@ -157,7 +166,7 @@ def main(here, source_dir, package):
     if a.package:
         made, caught = package.write(a.dir, [(t.name, t.kind, t.how) for t in tests], a.package, bin_dir,
                                      os.path.join(build_dir, "bundles"), os.path.join(build_dir, "validators"),
-                                     os.path.dirname(sample), a.wrong, log, a.jobs)
+                                     os.path.dirname(sample), a.wrong, log, a.jobs, not a.no_statement_pdf)
         testset.note_catches(a.dir, tests, caught)
         print(f"{PROG}: wrote the packages {', '.join(made)} and their zips", file=sys.stderr)
     return 0

@@ -50,7 +50,7 @@ from ..cli import FOUND, USAGE, ToolError
 from .. import problems
 from ..judge.package import package_reader
 from ..proc import QUERY_PROGRAMS, run
-from . import statement_pdf, statements, time_limit, version_tree
+from . import cms_task, polygon_package, shipment, statement_pdf, statements, time_limit, version_tree
 
 QUERY_NAME, SPLIT_NAME = problems.of_task("query").name, problems.of_task("split").name
 FORMAT_VERSION = "legacy"
@@ -66,8 +66,18 @@ TARGETS = {f.name: f.target for f in problems.load(QUERY_NAME).families.values()
 
 # The package's time limit in seconds, where DOMjudge reads it.
 TIME_LIMIT_FILE = ".timelimit"
-NO_PDF = ("no lualatex: the packages get no problem_statement/problem.pdf, so DOMjudge shows teams no "
-          "statement (Debian: texlive-luatex texlive-latex-recommended lmodern)")
+NO_PDF = ("no lualatex, so no statement PDF (problem.pdf), which DOMjudge, CMS and Polygon's readers show "
+          "teams; install LuaLaTeX (Debian: apt-get install texlive-luatex texlive-latex-recommended lmodern), "
+          "or give --no-statement-pdf to write the packages without it")
+# The other systems' layouts, in folders of the package folder.
+CMS, POLYGON = "cms", "polygon"
+
+MLE_NOTE = (" (made to run out of memory: this format and DOMjudge have no memory-limit verdict, and an "
+            "overrun of the address-space limit is a run error)")
+
+# make-wrong's folders and the verdict each solution is made to get.
+FROM_FOLDER = {"wrong_answer": "WA", "time_limit_exceeded": "TLE", "run_time_error": "RTE",
+               "memory_limit_exceeded": "MLE", "accepted": "AC"}
 
 _NOTE = re.compile(r"^(.*?)(?: \((.*)\))?$")
 
@@ -156,12 +166,26 @@ def split_desc(how, note, path):
     return "\n".join(lines) + "\n"
 
 
+def build_script(program):
+    """The build script of a directory program: its one source file (C++14
+    or later) compiled static, so that it runs where it was not built (a
+    judge that builds in one root and runs in another); where the static C++
+    library is missing, a dynamic build with a line saying so."""
+    return ("#!/bin/sh\n"
+            "# Builds the program from its one source file (C++14 or later), static where the\n"
+            "# static C++ library is installed, so that it runs outside the root it was built in.\n"
+            "set -e\n"
+            f"if ! g++ -O2 -std=gnu++14 -static -o {program} {program}.cpp 2> static.log; then\n"
+            f"  echo \"build: cannot link {program} static (no static C++ library?); built dynamic\" >&2\n"
+            "  cat static.log >&2\n"
+            f"  g++ -O2 -std=gnu++14 -o {program} {program}.cpp\n"
+            "fi\n")
+
+
 def _scripts(dst, program, source, run_line):
     """A directory program: its source, a build script and a run script."""
     _copy(source, os.path.join(dst, program + ".cpp"))
-    _write(os.path.join(dst, "build"),
-           "#!/bin/sh\n# Builds the program from its one source file (C++20).\nset -e\n"
-           f"g++ -O2 -std=c++20 -o {program} {program}.cpp\n", executable=True)
+    _write(os.path.join(dst, "build"), build_script(program), executable=True)
     _write(os.path.join(dst, "run"), "#!/bin/sh\n" + run_line, executable=True)
 
 
@@ -174,9 +198,12 @@ def _input_validator(pkg, validators, mode):
              "case $? in 0) exit 42 ;; 1) exit 43 ;; *) exit 1 ;; esac\n")
 
 
-def _output_validator(pkg, validators):
-    _scripts(os.path.join(pkg, "output_validators", "check"), "check", os.path.join(validators, "check.cpp"),
-             "# check INPUT ANSWER FEEDBACK_DIR MODE < OUTPUT: 42 accepted, 43 wrong answer.\n"
+def _output_validator(pkg, uploads, problem):
+    """check as the output validator, the copy made for the problem's task
+    (its upload file for testlib systems): it judges that task whether or
+    not the reader passes validator_flags."""
+    _scripts(os.path.join(pkg, "output_validators", "check"), "check", os.path.join(uploads, problem, "check.cpp"),
+             "# check INPUT ANSWER FEEDBACK_DIR [MODE] < OUTPUT: 42 accepted, 43 wrong answer.\n"
              "exec \"$(dirname \"$0\")/check\" \"$@\"\n")
 
 
@@ -326,7 +353,11 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
     get (a too-slow one that runs out of memory first), is left out with a
     message.  Returns the multiplier, the time limit and, for each test of
     the set (data/secret, and the samples named in set_samples) that catches
-    a wrong solution, the solutions it catches with their verdicts there."""
+    a wrong solution, the solutions it catches with their verdicts there;
+    then the ones filed ({name: (folder, verdict made for)}) and the ones
+    left out ({name: why}).  One made to run out of memory (MLE) goes into
+    run_time_error/ when it crashes so: the format has no memory verdict, and
+    under its address-space limit an overrun is a failed allocation."""
     tag = os.path.basename(pkg)
     staging = os.path.join(pkg, "submissions", "candidates")
     os.makedirs(staging)
@@ -359,7 +390,7 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
                 slow[name] = first
         if slow:
             left_out = _slow_enough(pkg, staging, slow, lim, margin, runner, work, checker, log, order)
-    caught = {}
+    caught, filed, dropped = {}, {}, {}
     for name, outcomes in sorted(results.items()):
         want = expected[name]
         if want in (None, "AC"):
@@ -373,7 +404,7 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
                 why = f"AC, though it should get {want}: these tests miss it"
             elif why:
                 why = f"{first}, but {'; '.join(why)}: no one verdict"
-            elif verdict != want:
+            elif verdict != want and not (want == "MLE" and verdict == "RTE"):
                 why = (f"{first}, though it is made to get {want} (a too-slow one that runs out of memory "
                        "first, or a fault other than meant)")
             else:
@@ -381,6 +412,7 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
             if why:
                 log(f"{tag}: {name}: {why}; left out")
                 os.unlink(os.path.join(staging, name))
+                dropped[name] = why
                 continue
             for test, o in low.items():
                 group, number = test.split("/")
@@ -389,9 +421,10 @@ def _submit(pkg, candidates, lim, log, runner, set_samples):
         folder = package_reader.FOLDERS[verdict]
         os.makedirs(os.path.join(pkg, "submissions", folder), exist_ok=True)
         os.replace(os.path.join(staging, name), os.path.join(pkg, "submissions", folder, name))
-        log(f"{tag}: {name}: {verdict} -> submissions/{folder}/")
+        filed[name] = (folder, want or "AC")
+        log(f"{tag}: {name}: {verdict} -> submissions/{folder}/" + (MLE_NOTE if want == "MLE" else ""))
     os.rmdir(staging)
-    return mult, limit, caught
+    return mult, limit, caught, filed, dropped
 
 
 def zip_package(pkg):
@@ -421,7 +454,7 @@ def wrong_solutions(wrong_dir: str) -> list[tuple[str, str, str, str]]:
     """(file name, path, task, expected verdict) of every solution that
     make-wrong wrote into wrong_dir: <folder of its expected verdict>/NAME.cpp,
     NAME starting with its program's name."""
-    expect = {folder: verdict for verdict, folder in package_reader.FOLDERS.items() if verdict != "MLE"}
+    expect = FROM_FOLDER
     out = []
     try:
         folders = sorted(os.listdir(wrong_dir))
@@ -442,63 +475,104 @@ def wrong_solutions(wrong_dir: str) -> list[tuple[str, str, str, str]]:
     return out
 
 
-def check_inputs(out, bin_dir, bundles, validators, wrong_dir=None):
+def uploads_dir(validators):
+    """The build's testlib/ (the upload files for testlib systems), beside validators/."""
+    return os.path.join(os.path.dirname(os.path.normpath(validators)), "testlib")
+
+
+def check_inputs(out, bin_dir, bundles, validators, wrong_dir=None, statement=True):
     """Before any work: every source the packages need is there, run-limited
-    in bin_dir, and out holds no directory of a package's name that is not a
-    package.  Returns the wrong solutions."""
+    in bin_dir, LuaLaTeX unless statement is False, and out holds no
+    directory of a package's name that is not a package of its layout.
+    Returns the wrong solutions."""
     if not os.access(os.path.join(bin_dir, "run-limited"), os.X_OK):
         raise PackageError(f"{bin_dir}/run-limited is missing; build first", USAGE)
-    for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check"))):
+    uploads = uploads_dir(validators)
+    for d, names in ((bundles, QUERY_PROGRAMS + ("shuffle_split",)), (validators, ("validate", "check")),
+                     (os.path.join(uploads, QUERY_NAME), ("check", "validate", "gen")),
+                     (os.path.join(uploads, SPLIT_NAME), ("check", "validate", "gen"))):
         for p in names:
             if not os.path.isfile(os.path.join(d, p + ".cpp")):
                 raise PackageError(f"{d}/{p}.cpp is missing; build first", USAGE)
+    if statement and statement_pdf.renderer() is None:
+        raise PackageError(NO_PDF, USAGE)
     for name in (QUERY_NAME, SPLIT_NAME):
-        pkg = os.path.join(out, name)
-        if os.path.exists(pkg) and not os.path.isfile(os.path.join(pkg, "problem.yaml")):
-            raise PackageError(f"{pkg} exists and is not a problem package; not overwriting it", USAGE)
+        for pkg, marker in ((os.path.join(out, name), "problem.yaml"), (os.path.join(out, CMS, name), "task.yaml"),
+                            (os.path.join(out, POLYGON, name), "problem.xml")):
+            if os.path.exists(pkg) and not os.path.isfile(os.path.join(pkg, marker)):
+                raise PackageError(f"{pkg} exists and holds no {marker}; not overwriting it", USAGE)
     return wrong_solutions(wrong_dir) if wrong_dir else []
 
 
-def write(test_dir, rows, out, bin_dir, bundles, validators, samples_dir, wrong_dir=None, log=print, jobs=4):
+def write(test_dir, rows, out, bin_dir, bundles, validators, samples_dir, wrong_dir=None, log=print, jobs=4,
+          statement=True):
     """Writes out/versionwalks/, out/tworings/ and their zips from the test
     set in test_dir, whose tests rows lists as (name, kind, how), judging
-    the submissions with run-limited of bin_dir.  samples_dir holds the
-    statement's samples (the second one of the query task).  `bundles`
-    and `validators` hold the one-file sources (<name>.cpp) of the programs
-    and of validate and check (the build's bundles/ and validators/);
-    wrong_dir, when given, holds the wrong and the right-looking solutions as
-    make-wrong writes them.  jobs: tests judged at once.  Returns the
-    package directories and, for each test of test_dir (by its name there)
-    that catches a wrong solution, those it catches."""
-    wrong = check_inputs(out, bin_dir, bundles, validators, wrong_dir)
-    if statement_pdf.renderer() is None:
-        log(f"{NO_PDF}; the verifier and Kattis render problem.en.tex themselves")
+    the submissions with run-limited of bin_dir; then the same two problems
+    in CMS's layout (out/cms/NAME/) and in Polygon's (out/polygon/NAME/ and
+    its zip).  samples_dir holds the statement's samples (the second one of
+    the query task).  `bundles` and `validators` hold the one-file sources
+    (<name>.cpp) of the programs and of validate and check (the build's
+    bundles/ and validators/, with testlib/ beside them); wrong_dir, when
+    given, holds the wrong and the right-looking solutions as make-wrong
+    writes them.  jobs: tests judged at once.  statement False: no
+    problem.pdf (where LuaLaTeX is missing).  Returns the package
+    directories and, for each test of test_dir (by its name there) that
+    catches a wrong solution, those it catches."""
+    wrong = check_inputs(out, bin_dir, bundles, validators, wrong_dir, statement)
+    if not statement:
+        log("--no-statement-pdf: the packages get no problem.pdf, so DOMjudge shows teams no statement and "
+            "CMS's italy_yaml loader refuses the task (unless imported without statements)")
+    uploads = uploads_dir(validators)
     query, split = (_query_package(os.path.join(out, QUERY_NAME), test_dir, _rows(rows, "query"), bundles,
-                           validators, [w for w in wrong if w[2] == "query"], log, (bin_dir, jobs),
-                           samples_dir),
-            _split_package(os.path.join(out, SPLIT_NAME), test_dir, _rows(rows, "split"), bundles,
-                           validators, [w for w in wrong if w[2] == "split"], log, (bin_dir, jobs)))
+                                   validators, uploads, [w for w in wrong if w[2] == "query"], log,
+                                   (bin_dir, jobs), samples_dir, statement),
+                    _split_package(os.path.join(out, SPLIT_NAME), test_dir, _rows(rows, "split"), bundles,
+                                   validators, uploads, [w for w in wrong if w[2] == "split"], log,
+                                   (bin_dir, jobs), statement))
     made = [query[0], split[0]]
     for pkg in made:
         zip_package(pkg)
+    for ship in (query[2], split[2]):
+        try:
+            made.append(cms_task.write(ship, os.path.join(out, CMS, ship.name), log))
+        except cms_task.CmsError as e:
+            raise PackageError(str(e)) from None
+        made.append(polygon_package.write(ship, os.path.join(out, POLYGON, ship.name)))
+        zip_package(made[-1])
+        for n, why in ship.left_out:
+            log(f"{ship.name}: {n} is in none of its packages ({why}); their notes say so")
     caught = dict(query[1])
     caught.update({"split/" + test: names for test, names in split[1].items()})
     return made, caught
 
 
-def _finish(pkg, title, lim, validation, flags, cands, log, runner, set_samples):
+def _finish(pkg, title, lim, validation, flags, cands, log, runner, set_samples, statement, hows, uploads):
     """The statement's PDF, problem.yaml, the judged submissions and
-.timelimit; problem.yaml is written before judging with a provisional
-    multiplier and again once the accepted times are known."""
-    if statement_pdf.renderer():
+    .timelimit; problem.yaml is written before judging with a provisional
+    multiplier and again once the accepted times are known, with the
+    solutions left out in its notes.  Returns the package, the tests that
+    catch wrong solutions and the package's Shipment."""
+    if statement:
         why = statement_pdf.render(pkg)
         if why:
             raise PackageError(f"{os.path.basename(pkg)}: problem_statement/problem.pdf: {why}")
     _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, 5.0, validation, flags))
-    mult, limit, caught = _submit(pkg, cands, lim, log, runner, set_samples)
-    _write(os.path.join(pkg, "problem.yaml"), _yaml(title, lim, mult, validation, flags))
+    mult, limit, caught, filed, dropped = _submit(pkg, cands, lim, log, runner, set_samples)
+    name = os.path.basename(pkg)
+    ship = shipment.from_package(pkg, name, title, lim, limit, uploads, hows, filed, dropped, cands[0][0])
+    moved = [os.path.basename(x.path) for x in ship.solutions if x.made_for == "MLE"]
+    notes = shipment.notes(ship, f"In run_time_error/, made to run out of memory (this format and DOMjudge have "
+                                 f"no memory-limit verdict): {', '.join(moved)}." if moved else "")[1:]
+    _write(os.path.join(pkg, "problem.yaml"), "".join(f"# {n}\n" for n in notes)
+           + _yaml(title, lim, mult, validation, flags))
     _write(os.path.join(pkg, TIME_LIMIT_FILE), f"{limit:g}\n")
-    return pkg, caught
+    return pkg, caught, ship
+
+
+def _hows(rows, samples):
+    """{test: how it was made} for shipment: a sample as sample/NN."""
+    return {("sample/" if n in samples else "") + n: how for n, how, _ in rows}
 
 
 def _second_sample(pkg, samples_dir, bin_dir):
@@ -520,7 +594,7 @@ def _second_sample(pkg, samples_dir, bin_dir):
     return base
 
 
-def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner, samples_dir):
+def _query_package(pkg, tests, rows, bundles, validators, uploads, wrong, log, runner, samples_dir, statement):
     _fresh(pkg)
     _data(pkg, tests, rows, "", {rows[0][0]}, query_desc)
     picture = os.path.join(pkg, "problem_statement", "version_tree{}.pdf")
@@ -532,18 +606,20 @@ def _query_package(pkg, tests, rows, bundles, validators, wrong, log, runner, sa
     _input_validator(pkg, validators, "query")
     cands = [(p + ".cpp", os.path.join(bundles, p + ".cpp"), None) for p in QUERY_PROGRAMS]
     cands += [(n, s, v) for n, s, _, v in wrong]
+    hows = _hows(rows, {rows[0][0]})
+    hows["sample/02"] = f"samples/{SECOND_SAMPLE} (a log whose version tree forks)"
     return _finish(pkg, problems.load(QUERY_NAME).title, problems.limits("query"), "default", None, cands, log,
-                   runner, {rows[0][0]})
+                   runner, {rows[0][0]}, statement, hows, uploads)
 
 
-def _split_package(pkg, tests, rows, bundles, validators, wrong, log, runner):
+def _split_package(pkg, tests, rows, bundles, validators, uploads, wrong, log, runner, statement):
     _fresh(pkg)
-    _data(pkg, tests, rows, "split", {r[0] for r in rows[:2]}, split_desc)
+    samples = {r[0] for r in rows[:2]}
+    _data(pkg, tests, rows, "split", samples, split_desc)
     _write(os.path.join(pkg, "problem_statement", "problem.en.tex"), statements.split())
     _input_validator(pkg, validators, "split")
-    _output_validator(pkg, validators)
+    _output_validator(pkg, uploads, SPLIT_NAME)
     cands = [("shuffle_split.cpp", os.path.join(bundles, "shuffle_split.cpp"), None)]
     cands += [(n, s, v) for n, s, _, v in wrong]
-    return _finish(pkg, problems.load(SPLIT_NAME).title, problems.limits("split"), "custom", "split", cands, log, runner,
-                   {r[0] for r in rows[:2]})
-
+    return _finish(pkg, problems.load(SPLIT_NAME).title, problems.limits("split"), "custom", "split", cands, log,
+                   runner, samples, statement, _hows(rows, samples), uploads)

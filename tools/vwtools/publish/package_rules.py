@@ -10,7 +10,8 @@ only, a final newline), no input given twice, the required parts
 submission, an input validator), the keys and values of problem.yaml, the
 build and run scripts of directory validators (executable).
 check_zip(zip, dir) compares an archive with the directory it was made of
-(its files at the archive's root), streaming both.
+(its files at the archive's root), streaming both; the zip of a package of
+this format is DOMjudge's, so it must hold problem_statement/problem.pdf.
 It reads only the files, each once and as a stream (memory stays constant
 however large a file), through regular_file; building and running is the
 package reader's work.  Verified by tests/package/check_rules.py and
@@ -55,6 +56,8 @@ MAX_RATIO, RATIO_FROM = 1100, 1 << 20
 # NotImplementedError, an encrypted member RuntimeError).
 _ZIP_ERRORS = (OSError, EOFError, zipfile.BadZipFile, zlib.error, lzma.LZMAError, NotImplementedError, RuntimeError,
                ValueError)
+# The statement DOMjudge shows teams; it imports no LaTeX.
+STATEMENT_PDF = "problem_statement/problem.pdf"
 TEST_NOTES = (".ans", ".desc", ".hint", ".png", ".jpg", ".jpeg", ".svg")
 
 
@@ -291,21 +294,22 @@ def _is_file(tree, rel):
     return rel in tree and not tree[rel].is_dir
 
 
-def check_zip(zip_path, root):
+def check_zip(zip_path, root, rule=package_files.NAME):
     """How the archive differs from the package directory it should hold,
     the package's files at the archive's root.  The archive is read as a
     stream, its bounds first: at most package_files.MAX_ENTRIES members, a
     central directory of at most MAX_ZIP_DIRECTORY bytes, no name twice,
     each member as large as the directory's file of its name and packed at
     most MAX_RATIO to 1 when larger than RATIO_FROM; so reading it costs no
-    more than reading the directory's files."""
+    more than reading the directory's files.  rule: the names the
+    directory may hold (another layout's)."""
     base = os.path.basename(os.path.normpath(root))
     zbase, ext = os.path.splitext(os.path.basename(zip_path))
     shown_zip = shown(zip_path)
     problems = []
     if ext not in (".zip", ".kpp") or zbase != base:
         problems.append(f"{shown_zip}: should be named {base}.zip or {base}.kpp")
-    entries, refused = package_files.scan(root)
+    entries, refused = package_files.scan(root, rule)
     if refused:
         return problems + [f"{shown_zip}: not compared, the directory holds what a package may not"]
     files = {e.rel: e for e in entries if not e.is_dir}
@@ -314,6 +318,8 @@ def check_zip(zip_path, root):
             problems += [f"{shown_zip}: {p}" for p in _zip_problems(f, files, root, base)]
     except _ZIP_ERRORS as e:
         problems.append(f"{shown_zip}: not a zip archive that can be read: {_why(e)}")
+    if rule is package_files.NAME and STATEMENT_PDF not in files:
+        problems.append(f"{shown_zip}: no {STATEMENT_PDF}: DOMjudge shows teams no statement (it renders no LaTeX)")
     return problems
 
 
