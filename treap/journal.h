@@ -29,7 +29,8 @@
 
 template <class T, std::size_t CHUNK = HUGE_PAGE_BYTES / sizeof(T)>
 class journal {
-  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+  static_assert(std::is_trivially_default_constructible<T>::value && std::is_trivially_destructible<T>::value,
+                "records are copied in and out of raw chunks");
 
  public:
   journal() = default;
@@ -43,8 +44,7 @@ class journal {
   bool empty() const { return size() == 0; }
 
   void push_back(const T& record) {
-    if (top_ == end_) [[unlikely]]
-      next_chunk();
+    if (__builtin_expect(top_ == end_, 0)) next_chunk();
     *top_++ = record;
   }
 
