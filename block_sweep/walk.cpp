@@ -73,7 +73,7 @@ int scan_block(int r, const int k_given) {
           continue;
         }
         const int p = d.parent[u];
-        const int root = p == p0 ? r0 : p == p1 ? r1 : (p1 = p0, r1 = r0, p0 = p, r0 = d.find_root(p));
+        const int root = p == p0 ? r0 : (p == p1 ? r1 : (p1 = p0, r1 = r0, p0 = p, r0 = d.find_root(p)));
         if (root == r && --k == 0) return u;
       }
     }

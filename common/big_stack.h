@@ -82,7 +82,7 @@ constexpr bool optimized_build() {
 
 // The figure that holds for this build.
 constexpr std::size_t for_this_build(level_bytes b) {
-  return sanitized_build() ? b.sanitized : optimized_build() ? b.optimized : b.other;
+  return sanitized_build() ? b.sanitized : (optimized_build() ? b.optimized : b.other);
 }
 
 // What a recursion `depth` levels deep needs, `per_level` bytes a level: the

@@ -118,7 +118,8 @@ inline int search(Gen& gen, int* a, int n, Elapsed elapsed) {
 inline void write_split(std::ostream& out, const int* a, int n, int i) {
   out << i << ' ' << n - i - 1 << '\n';
   for (int t = 1; t <= i; ++t) out << a[t] << ' ';
-  out << '\n' << a[0] << '\n';
+  out << '\n';
+  out << a[0] << '\n';
   for (int t = i + 1; t < n; ++t) out << a[t] << ' ';
   out << '\n';
 }

@@ -155,7 +155,9 @@ TEST(Sweep, ComponentCoveringTheWholeBlockAnswersEveryKWithoutAScan) {
   // 8000 members of the block; k < 1 never looked at.
   for (std::size_t s = 0; s < ks.size(); s++) {
     const int k = ks[s];
-    EXPECT_EQ(stored_k(static_cast<int>(s)), k == 8001 ? 1 : k < 1 ? k : 0) << "k = " << k;
+    EXPECT_EQ(stored_k(static_cast<int>(s)), k == 8001 ? 1 : k < 1 ? k
+                                                                   : 0)
+        << "k = " << k;
   }
   EXPECT_EQ(L, 8000);
   expect_block_state_restored(0);
@@ -225,7 +227,6 @@ TEST(Sweep, KIsReducedInTheFirstBlockAndAnsweredInTheSecond) {
   EXPECT_EQ(std::vector<int>(ans, ans + 6), (std::vector<int>{8006, -1, -1, -1, 9000, 3}));
 }
 
-
 // A log whose tree mixes long runs of single-child nodes with forks: joins
 // mostly go on from the current node, now and then a return goes back to an
 // earlier operation and starts a branch there.  Joins pick vertices from
@@ -239,7 +240,8 @@ std::string runs_and_forks_log(unsigned seed, int ops) {
   auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
   auto vertex = [&] {
     const int band = pick(0, 2);
-    return band == 0 ? pick(1, 30) : band == 1 ? pick(7985, 8015) : pick(8980, 9000);
+    return band == 0 ? pick(1, 30) : band == 1 ? pick(7985, 8015)
+                                               : pick(8980, 9000);
   };
   std::ostringstream out;
   out << 9000 << ' ' << ops << " 0\n";

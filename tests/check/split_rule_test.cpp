@@ -116,16 +116,16 @@ TEST(SplitRule, BordersAtLargeN) {
     bool split;
   };
   const std::vector<row> rows = {
-      {{31, 30}, true},            // n = 61: T = 31, share the value of 30
+      {{31, 30}, true},  // n = 61: T = 31, share the value of 30
       {{31, 29, 1}, true},
-      {{32, 29}, false},           // one value above T
-      {{30, 30}, false},           // n = 60: T = 30, each value needs 31 places if shared
+      {{32, 29}, false},  // one value above T
+      {{30, 30}, false},  // n = 60: T = 30, each value needs 31 places if shared
       {{30, 29, 1}, true},
-      {{3, 1, 1}, false},          // n = 5: T = 2
+      {{3, 1, 1}, false},  // n = 5: T = 2
       {{2, 2, 1}, true},
-      {{4, 3}, true},              // n = 7: T = 4 with rings of 4 and 4
+      {{4, 3}, true},  // n = 7: T = 4 with rings of 4 and 4
       {{100000, 100000, 222}, true},
-      {{100112, 100110}, false},   // the largest n: T = 100111
+      {{100112, 100110}, false},  // the largest n: T = 100111
       {{100111, 100111}, false},
       {{100111, 100110, 1}, true},
   };

@@ -108,7 +108,8 @@ TEST_P(QueryPrograms, PrintExpectedAnswers) {
     ran++;
     run_result r = run_program(program, c.input);
     EXPECT_EQ(r.status, 0) << name;
-    EXPECT_EQ(r.out, c.expected) << name << " on input:\n" << c.input;
+    EXPECT_EQ(r.out, c.expected) << name << " on input:\n"
+                                 << c.input;
   }
   EXPECT_GT(ran, 0) << "no query program found in " << QUERY_BIN_DIR;
 }

@@ -36,23 +36,23 @@ class QueryCounts : public testing::Test {
 // has children 6 (one query) and 7 (none).
 const char* const kBranchingLog =
     "4 17 0\n"
-    "1 1 1\n"    // query at node 0
-    "2 1 2\n"    // node 1
-    "1 2 1\n"    // query at node 1
-    "2 2 3\n"    // node 2
-    "2 3 4\n"    // node 3
-    "1 1 1\n"    // query at node 3
-    "1 4 2\n"    // query at node 3
-    "0 3\n"      // back to node 1
-    "2 1 4\n"    // node 4, second child of node 1
-    "0 0\n"      // back to node 0
-    "2 3 3\n"    // node 5, second child of node 0
-    "2 1 1\n"    // node 6
-    "1 3 1\n"    // query at node 6
-    "0 11\n"     // back to node 5
-    "2 2 2\n"    // node 7, no query below
-    "3 9\n"      // back to node 4
-    "1 4 4\n";   // query at node 4
+    "1 1 1\n"   // query at node 0
+    "2 1 2\n"   // node 1
+    "1 2 1\n"   // query at node 1
+    "2 2 3\n"   // node 2
+    "2 3 4\n"   // node 3
+    "1 1 1\n"   // query at node 3
+    "1 4 2\n"   // query at node 3
+    "0 3\n"     // back to node 1
+    "2 1 4\n"   // node 4, second child of node 1
+    "0 0\n"     // back to node 0
+    "2 3 3\n"   // node 5, second child of node 0
+    "2 1 1\n"   // node 6
+    "1 3 1\n"   // query at node 6
+    "0 11\n"    // back to node 5
+    "2 2 2\n"   // node 7, no query below
+    "3 9\n"     // back to node 4
+    "1 4 4\n";  // query at node 4
 
 std::vector<entry_list> edge_lists() {
   return std::vector<entry_list>(g, g + kNodes);

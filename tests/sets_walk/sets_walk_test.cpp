@@ -152,11 +152,14 @@ TEST(Walk, RandomLogsAnswerLikeReplayAndLeaveEveryVertexAlone) {
     solve();
 
     ASSERT_EQ(cnt_queries, static_cast<int>(log.answers.size()));
-    for (int s = 0; s < cnt_queries; s++) ASSERT_EQ(ans[s], log.answers[s]) << "slot " << s << " of\n" << log.text;
+    for (int s = 0; s < cnt_queries; s++) ASSERT_EQ(ans[s], log.answers[s]) << "slot " << s << " of\n"
+                                                                            << log.text;
     EXPECT_TRUE(d.ops.empty());
     for (int i = 0; i < n; i++) {
-      ASSERT_EQ(d.parent[i], -1) << i << " in\n" << log.text;
-      ASSERT_EQ(values(d.sets[i]), std::vector<int>{i + 1}) << i << " in\n" << log.text;
+      ASSERT_EQ(d.parent[i], -1) << i << " in\n"
+                                 << log.text;
+      ASSERT_EQ(values(d.sets[i]), std::vector<int>{i + 1}) << i << " in\n"
+                                                            << log.text;
     }
     for (int i = n; i < USED; i++) ASSERT_TRUE(d.sets[i].empty()) << i;
     joined_answers += log.joined_answers;

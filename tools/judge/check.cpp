@@ -162,7 +162,10 @@ const char* output_name = "standard input (the output)";
 std::string answer_name;
 
 // testlib's exit statuses, in the order of its verdict words.
-enum kind { ACCEPTED, WRONG_ANSWER, PRESENTATION_ERROR, FAILURE };
+enum kind { ACCEPTED,
+            WRONG_ANSWER,
+            PRESENTATION_ERROR,
+            FAILURE };
 
 // Tells a testlib verdict: the result file, then the line on standard error.
 [[noreturn]] void testlib_exit(kind k, const std::string& message) {
@@ -420,7 +423,7 @@ int main(int argc, char** argv) {
     input = args[0], answer = args[1], output = args[2], mode = FIXED_TASK;
   } else
 #endif
-  if (!task && !testlib_options && package_form(args)) {
+      if (!task && !testlib_options && package_form(args)) {
     input = args[0], answer = args[1], feedback_dir = args[2];
 #ifdef FIXED_TASK
     mode = args.size() == 4 ? args[3] : FIXED_TASK;

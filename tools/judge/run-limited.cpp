@@ -233,8 +233,7 @@ int parse(int argc, char** argv, RunOptions& o) {
     } else if (opt == "--show") {
       if (v[0] != '/') return usage_error("run-limited", (std::string("--show wants an absolute path, not '") + v + "'").c_str(), usage_text);
       o.shown.push_back(v);
-    }
-    else if (opt == "--processes") {
+    } else if (opt == "--processes") {
       std::uint64_t n = 0;
       if (!parse_decimal(v, 100000, n) || n < 1)
         return usage_error("run-limited", (std::string("--processes wants a count from 1, not '") + v + "'").c_str(),
@@ -381,7 +380,8 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*) { retur
 int main(int argc, char** argv) {
   RunOptions o;
   const int parsed = parse(argc, argv, o);
-  if (parsed != 0) return parsed == -1 ? 0 : parsed == -2 ? 1 : parsed;
+  if (parsed != 0) return parsed == -1 ? 0 : parsed == -2 ? 1
+                                                          : parsed;
 
   // Opened first, so that a result that cannot be written stops us before
   // the program runs; close-on-exec, so that it never reaches the program.

@@ -120,7 +120,8 @@ void random_log(rng& r, log_builder& b) {
     long long w = r.range(0, 99);
     if (w < 35) {
       long long v = r.range(0, 9);
-      int x = v < 5 ? some_recent() : v < 9 ? in_window() : r.vertex(n);
+      int x = v < 5 ? some_recent() : v < 9 ? in_window()
+                                            : r.vertex(n);
       b.add_query(x, spread_k(r, n));
     } else if (w < 70) {
       int x = r.chance(7, 10) ? in_window() : r.vertex(n);
@@ -275,7 +276,8 @@ log_ptr blocks_family(rng& r, const sizes& s) {
   int q = s.has_q ? s.q : static_cast<int>(r.range(20000, 40000));
   auto b = std::make_unique<log_builder>(n, q, 0);
   int groups = q / 10000;
-  groups = groups < 2 ? 2 : groups > 12 ? 12 : groups;
+  groups = groups < 2 ? 2 : groups > 12 ? 12
+                                        : groups;
   std::vector<std::vector<int>> member(groups);
   for (int v = 1; v <= n; v++) {
     long long w = r.range(0, groups);  // w == groups: in no group
@@ -525,27 +527,33 @@ const family_entry families[] = {
      block_counts_family},
     {"connected-inside",
      "joins inside one component of n/2 (and n/2 - 1, n/2 + 1) members with queries below: a walk that "
-     "counts such a join as one of all n vertices enters connected mode and answers k", 0,
+     "counts such a join as one of all n vertices enters connected mode and answers k",
+     0,
      connected_inside_family},
     {"rewalk",
      "two chains of q/2 joins, then branches that each find a chain's first vertex again: finds "
-     "without union by size, their compression undone by the rollback, walk the whole chain every time", 0,
+     "without union by size, their compression undone by the rollback, walk the whole chain every time",
+     0,
      rewalk_family},
     {"count-undo",
      "block counts at the ends of their bit widths (up to 8000) and sizes near 2^13, 2^16, 2^17, joined "
-     "under a larger component, undone and read again in a later sibling", 0,
+     "under a larger component, undone and read again in a later sibling",
+     0,
      count_undo_family},
     {"connected-sibling",
      "components holding every vertex between them, joined into one under a branch (connected mode), "
-     "then a sibling at the same node that joins nothing new and asks past its sides' sizes", 0,
+     "then a sibling at the same node that joins nothing new and asks past its sides' sizes",
+     0,
      connected_sibling_family},
     {"full-blocks",
      "one component filling 8 blocks of 8000, its union-find tree a binomial one (15 deep), then queries "
-     "for ranks near the ends of those blocks", 0,
+     "for ranks near the ends of those blocks",
+     0,
      full_blocks_family},
     {"sibling-joins",
      "two components of n/2 joined again in each of a long run of sibling branches, undone after each: "
-     "sizes that an undo must restore, summing past 2^31", 0,
+     "sizes that an undo must restore, summing past 2^31",
+     0,
      sibling_joins_family},
     {"split-small", "shuffle_split: n 0..12, values from 1..4 distinct ones (Q: how many)", 1,
      split_small_family, max_split_n},
@@ -555,7 +563,8 @@ const family_entry families[] = {
      split_medium_family, max_split_n},
     {"split-sizes",
      "shuffle_split: n around 2^7, 2^8, 2^15, 2^16 (127..129, ..., 65535..65537), 0 and the 32-bit bounds "
-     "at both ends and at the first and last split points; Q >= n/2 distinct values", 1,
+     "at both ends and at the first and last split points; Q >= n/2 distinct values",
+     1,
      split_sizes_family, max_split_n},
 };
 
@@ -569,8 +578,7 @@ const char help_text[] =
     "family FAMILY drawn with SEED, the same bytes on every machine.  Every\n"
     "family but small-badk writes a test within the input contract (see\n"
     "validate) for every N, Q and seed it accepts.  The split-* families\n"
-    "write tests of shuffle_split instead: N is the array's length (up to\n"
-    TWORINGS_MAX_N_TEXT "), Q the number of distinct values.\n"
+    "write tests of shuffle_split instead: N is the array's length (up to\n" TWORINGS_MAX_N_TEXT "), Q the number of distinct values.\n"
     "\n"
     "  FAMILY        one of the names that --list prints\n"
     "  SEED          a decimal number below 2^64\n"

@@ -25,7 +25,10 @@ namespace gen_log {
 // component's size, one more and any rank.
 inline void ask(rng& r, log_builder& b, int x, long long size) {
   long long v = r.range(0, 4);
-  b.add_query(x, v == 0 ? 1 : v == 1 ? 2 : v == 2 ? size : v == 3 ? size + 1 : r.range(1, size + 1));
+  b.add_query(x, v == 0 ? 1 : v == 1 ? 2
+                          : v == 2   ? size
+                          : v == 3   ? size + 1
+                                     : r.range(1, size + 1));
 }
 
 // Joins members[0 .. count-1] into one component, each new member to a
@@ -151,7 +154,7 @@ inline log_ptr count_undo_family(rng& r, const sizes& s) {
   log_ptr made = new_log(s, max_n, max_q);
   log_builder& b = *made;
   const int n = b.n, q = b.q;
-  static const int counts[] = {1,    2,    127,  128,  129,  255,  256,  257,  511,  512,  513,
+  static const int counts[] = {1, 2, 127, 128, 129, 255, 256, 257, 511, 512, 513,
                                1023, 1024, 1025, 2047, 2048, 2049, 4095, 4096, 4097, 7999, 8000};
   static const int sizes_near[] = {8191, 8192, 8193, 65535, 65536, 65537, 131071, 131072, 131073};
   std::vector<int> others, a, bm;

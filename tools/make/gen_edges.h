@@ -25,12 +25,12 @@ namespace gen_log {
 // then a usual code or any 32-bit one.
 inline long long edge_code(rng& r) {
   static const long long codes[] = {
-      257,        258,        513,         514,         769,         -255,        -254,
-      65537,      65538,      -65535,      -65534,      0x7fff0001,  0x7fff0002,  0x7fffff01,
-      0x7fffff02, 16777217,   16777218,    16777216,    33554432,    INT_MIN + 1, INT_MIN + 2,
-      INT_MIN,    INT_MAX,    -1,          -2,          0,           3,           255,
-      256,        65535,      65536,       -256,        -65536,      127,         128,
-      -128,       -129,       0x7f000001,  -0x7ffffeff};
+      257, 258, 513, 514, 769, -255, -254,
+      65537, 65538, -65535, -65534, 0x7fff0001, 0x7fff0002, 0x7fffff01,
+      0x7fffff02, 16777217, 16777218, 16777216, 33554432, INT_MIN + 1, INT_MIN + 2,
+      INT_MIN, INT_MAX, -1, -2, 0, 3, 255,
+      256, 65535, 65536, -256, -65536, 127, 128,
+      -128, -129, 0x7f000001, -0x7ffffeff};
   long long v = r.range(0, 7);
   if (v == 0) return r.chance(1, 2) ? 0 : 3;
   if (v == 1) {
@@ -106,8 +106,10 @@ inline log_ptr edge_codes_family(rng& r, const sizes& s) {
       if (r.chance(1, 50)) lo = static_cast<int>(r.range(1, n - width + 1));
     } else {
       long long v = r.range(0, 9);
-      int j = v < 4 ? i - 1 : v < 7 ? i - static_cast<int>(r.range(2, 8)) : v < 8 ? 0
-              : v < 9 ? static_cast<int>(r.range(0, i - 1)) : unwritten_target(r, i, q);
+      int j = v < 4 ? i - 1 : v < 7 ? i - static_cast<int>(r.range(2, 8))
+                          : v < 8   ? 0
+                          : v < 9   ? static_cast<int>(r.range(0, i - 1))
+                                    : unwritten_target(r, i, q);
       b.add_return(edge_code(r), j < 0 ? 0 : j);
     }
   }
@@ -181,7 +183,8 @@ inline void lay_in_block(rng& r, vertex_block k, int c, std::vector<int>& out) {
   long long layout = r.range(0, 2);
   if (layout == 2 && 2 * c - 1 > k.len) layout = 0;
   for (int t = 0; t < c; t++)
-    out.push_back(layout == 0 ? k.first + t : layout == 1 ? k.first + k.len - c + t : k.first + 2 * t);
+    out.push_back(layout == 0 ? k.first + t : layout == 1 ? k.first + k.len - c + t
+                                                          : k.first + 2 * t);
 }
 
 // --------------------------------------------------------- block-counts ---
@@ -207,7 +210,9 @@ inline log_ptr block_counts_family(rng& r, const sizes& s) {
     vertex_block blk = some_block(r, n);
     int first = blk.first, len = blk.len;  // vertex numbers first ..
     long long v = r.range(0, 5);
-    int c = v == 0 ? len : v == 1 ? 1 : v < 4 ? edge_size(r, len) : static_cast<int>(r.range(1, len));
+    int c = v == 0 ? len : v == 1 ? 1
+                       : v < 4    ? edge_size(r, len)
+                                  : static_cast<int>(r.range(1, len));
     int before = std::min(first - 1, static_cast<int>(r.chance(1, 2) ? r.range(0, 3) : r.log_uniform(64)));
     int after = std::min(n - (first + len - 1), static_cast<int>(r.range(0, 3)));
     c = std::max(1, std::min(c, room + 1 - before - after));
@@ -224,12 +229,12 @@ inline log_ptr block_counts_family(rng& r, const sizes& s) {
     for (int t = 0; t < asks && !b.full(); t++) {
       long long k;
       switch (r.range(0, 7)) {
-        case 0: k = before + 1; break;                         // the block's first member
-        case 1: k = before + c; break;                         // its last one
-        case 2: k = before + c + 1; break;                     // the first after it
-        case 3: k = before + r.range(1, c); break;             // anywhere in it
-        case 4: k = r.range(1, std::max(1, before)); break;    // before it
-        case 5: k = size + 1; break;                           // past the component
+        case 0: k = before + 1; break;                       // the block's first member
+        case 1: k = before + c; break;                       // its last one
+        case 2: k = before + c + 1; break;                   // the first after it
+        case 3: k = before + r.range(1, c); break;           // anywhere in it
+        case 4: k = r.range(1, std::max(1, before)); break;  // before it
+        case 5: k = size + 1; break;                         // past the component
         default: k = edge_k(r, size); break;
       }
       b.add_query(members[r.range(0, size - 1)], k);

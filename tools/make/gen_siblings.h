@@ -62,7 +62,8 @@ inline log_ptr connected_sibling_family(rng& r, const sizes& s) {
     if (parts == 3) size[2] = static_cast<int>(r.range(1, std::min(64, n - 2)));
     if (parts >= 2) {
       const int ab = n - size[2];
-      size[0] = r.chance(1, 4) ? 1 : r.chance(1, 3) ? ab / 2 : static_cast<int>(r.range(1, ab - 1));
+      size[0] = r.chance(1, 4) ? 1 : r.chance(1, 3) ? ab / 2
+                                                    : static_cast<int>(r.range(1, ab - 1));
       size[1] = ab - size[0];
     }
     const int first[3] = {0, size[0], size[0] + size[1]};
@@ -105,7 +106,8 @@ inline log_ptr connected_sibling_family(rng& r, const sizes& s) {
       if (b.full()) break;
       long long how = r.range(0, 2);
       int u = how == 2 ? member(z) : in_xy();
-      b.add_join(u, how == 0 ? u : how == 1 ? in_xy() : member(z));
+      b.add_join(u, how == 0 ? u : how == 1 ? in_xy()
+                                            : member(z));
       asks = static_cast<int>(r.range(1, 3));
       for (int t = 0; t < asks && !b.full(); t++) {
         if (r.chance(1, 2))

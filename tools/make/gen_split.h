@@ -45,7 +45,8 @@ inline std::vector<long long> split_values(rng& r, int d) {
   std::set<long long> seen;
   while (static_cast<int>(v.size()) < d) {
     long long w = r.range(0, 9);
-    long long x = w < 6 ? r.range(-3, 20) : w < 8 ? ends[r.range(0, 6)] : r.range(INT_MIN, INT_MAX);
+    long long x = w < 6 ? r.range(-3, 20) : w < 8 ? ends[r.range(0, 6)]
+                                                  : r.range(INT_MIN, INT_MAX);
     if (seen.insert(x).second) v.push_back(x);
   }
   return v;
@@ -72,7 +73,8 @@ inline log_ptr split_bound_family(rng& r, const sizes& s) {
   int n = s.has_n ? s.n : static_cast<int>(r.range(5, 12));
   int bound = n == 5 ? 2 : (n + 1) / 2;
   long long shape = r.range(0, n % 2 == 0 ? 3 : 2);
-  int c = std::min(n, shape == 0 ? bound - 1 : shape == 1 || shape == 3 ? bound : bound + 1);
+  int c = std::min(n, shape == 0 ? bound - 1 : shape == 1 || shape == 3 ? bound
+                                                                        : bound + 1);
   int d = s.has_q ? s.q : static_cast<int>(r.range(1, std::max(1, n - c)));
   std::vector<long long> pool = split_values(r, d + 2), a;
   for (int i = 0; i < c; i++) a.push_back(pool[0]);

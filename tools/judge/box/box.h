@@ -23,16 +23,16 @@
 #include <vector>
 
 struct BoxPlan {
-  int program_fd = -1;               // the program, opened for reading
-  int input_fd = -1;                 // a regular file to copy beside it as the
-                                     // program's input (-1: none)
-  std::string program_name;          // its name under /prog
-  std::vector<std::string> hidden;   // absolute paths to cover if visible
-  std::vector<std::string> shown;    // folders outside the system folders shown read-only
-  long scratch_mib = 64;             // size of /tmp
-  bool zero_device = true;           // /dev/zero (whose shared mappings are
-                                     // shared memory no process shows)
-  std::string hostname = "box";      // the UTS namespace's host name
+  int program_fd = -1;              // the program, opened for reading
+  int input_fd = -1;                // a regular file to copy beside it as the
+                                    // program's input (-1: none)
+  std::string program_name;         // its name under /prog
+  std::vector<std::string> hidden;  // absolute paths to cover if visible
+  std::vector<std::string> shown;   // folders outside the system folders shown read-only
+  long scratch_mib = 64;            // size of /tmp
+  bool zero_device = true;          // /dev/zero (whose shared mappings are
+                                    // shared memory no process shows)
+  std::string hostname = "box";     // the UTS namespace's host name
 };
 
 // Builds the box and makes it the root of the calling process, whose

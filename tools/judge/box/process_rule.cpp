@@ -15,12 +15,12 @@ namespace {
 
 // Every flag of clone that makes a namespace (CLONE_NEWTIME is unshare's
 // and clone3's alone: in clone that bit is the exit signal's).
-constexpr scmp_datum_t namespace_flags[] = {CLONE_NEWUSER, CLONE_NEWNS,  CLONE_NEWPID,   CLONE_NEWNET,
-                                            CLONE_NEWIPC,  CLONE_NEWUTS, CLONE_NEWCGROUP};
+constexpr scmp_datum_t namespace_flags[] = {CLONE_NEWUSER, CLONE_NEWNS, CLONE_NEWPID, CLONE_NEWNET,
+                                            CLONE_NEWIPC, CLONE_NEWUTS, CLONE_NEWCGROUP};
 
 // fcntl's commands that take a lock or a lease, or grow a pipe.
-constexpr scmp_datum_t refused_fcntl[] = {F_SETLK,      F_SETLKW,      F_OFD_SETLK, F_OFD_SETLKW,
-                                          F_SETLEASE,   F_SETPIPE_SZ};
+constexpr scmp_datum_t refused_fcntl[] = {F_SETLK, F_SETLKW, F_OFD_SETLK, F_OFD_SETLKW,
+                                          F_SETLEASE, F_SETPIPE_SZ};
 
 // An int argument is its register's low 32 bits (the kernel ignores the
 // rest, which a filter must too).
@@ -34,15 +34,15 @@ int load_process_rule(const ProcessRule& rule) {
   if (!ctx) return -ENOMEM;
   int rc = 0;
   const int refused[] = {
-      SCMP_SYS(ptrace),        SCMP_SYS(process_vm_readv), SCMP_SYS(process_vm_writev), SCMP_SYS(unshare),
-      SCMP_SYS(setns),         SCMP_SYS(mount),            SCMP_SYS(umount2),           SCMP_SYS(pivot_root),
-      SCMP_SYS(chroot),        SCMP_SYS(fsopen),           SCMP_SYS(fsconfig),          SCMP_SYS(fsmount),
-      SCMP_SYS(fspick),        SCMP_SYS(move_mount),       SCMP_SYS(open_tree),         SCMP_SYS(keyctl),
-      SCMP_SYS(add_key),       SCMP_SYS(request_key),      SCMP_SYS(bpf),               SCMP_SYS(perf_event_open),
-      SCMP_SYS(userfaultfd),   SCMP_SYS(io_uring_setup),   SCMP_SYS(io_setup),          SCMP_SYS(inotify_init),
-      SCMP_SYS(inotify_init1), SCMP_SYS(fanotify_init),    SCMP_SYS(flock),             SCMP_SYS(memfd_create),
-      SCMP_SYS(open_by_handle_at), SCMP_SYS(memfd_secret), SCMP_SYS(msgget),            SCMP_SYS(semget),
-      SCMP_SYS(sethostname),   SCMP_SYS(setdomainname)};
+      SCMP_SYS(ptrace), SCMP_SYS(process_vm_readv), SCMP_SYS(process_vm_writev), SCMP_SYS(unshare),
+      SCMP_SYS(setns), SCMP_SYS(mount), SCMP_SYS(umount2), SCMP_SYS(pivot_root),
+      SCMP_SYS(chroot), SCMP_SYS(fsopen), SCMP_SYS(fsconfig), SCMP_SYS(fsmount),
+      SCMP_SYS(fspick), SCMP_SYS(move_mount), SCMP_SYS(open_tree), SCMP_SYS(keyctl),
+      SCMP_SYS(add_key), SCMP_SYS(request_key), SCMP_SYS(bpf), SCMP_SYS(perf_event_open),
+      SCMP_SYS(userfaultfd), SCMP_SYS(io_uring_setup), SCMP_SYS(io_setup), SCMP_SYS(inotify_init),
+      SCMP_SYS(inotify_init1), SCMP_SYS(fanotify_init), SCMP_SYS(flock), SCMP_SYS(memfd_create),
+      SCMP_SYS(open_by_handle_at), SCMP_SYS(memfd_secret), SCMP_SYS(msgget), SCMP_SYS(semget),
+      SCMP_SYS(sethostname), SCMP_SYS(setdomainname)};
   for (int call : refused)
     if (rc == 0) rc = seccomp_rule_add(ctx, SCMP_ACT_ERRNO(EPERM), call, 0);
   for (scmp_datum_t flag : namespace_flags) {

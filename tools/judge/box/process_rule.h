@@ -26,9 +26,9 @@
 #pragma once
 
 struct ProcessRule {
-  bool processes_allowed = false;  // fork, vfork and clone without CLONE_THREAD
-  bool shm_allowed = false;        // SysV shared memory (bounded in the run's IPC namespace)
-  bool shared_anon_allowed = true; // MAP_SHARED | MAP_ANONYMOUS (charged to a cgroup)
+  bool processes_allowed = false;   // fork, vfork and clone without CLONE_THREAD
+  bool shm_allowed = false;         // SysV shared memory (bounded in the run's IPC namespace)
+  bool shared_anon_allowed = true;  // MAP_SHARED | MAP_ANONYMOUS (charged to a cgroup)
 };
 
 // Loads the filter into the calling thread (inherited across execve; needs

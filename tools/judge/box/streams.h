@@ -28,7 +28,8 @@ class Streams {
 
   bool ok() const { return ok_; }
   // The program's ends, close-on-exec: dup2 them onto 0, 1 and 2.
-  int program_end(int fd) const { return fd == 0 ? in_[0] : fd == 1 ? out_[1] : err_[1]; }
+  int program_end(int fd) const { return fd == 0 ? in_[0] : fd == 1 ? out_[1]
+                                                                    : err_[1]; }
   // Whether the input is a regular file still to be copied for the
   // program (no pipe could hold it): the program's side makes the copy
   // and gives it here.

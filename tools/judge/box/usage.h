@@ -25,10 +25,10 @@
 #include <time.h>
 
 struct Sample {
-  double cpu_s = 0;        // live processes, their reaped children
-  long memory_kib = 0;     // resident memory of live processes plus scratch files
+  double cpu_s = 0;     // live processes, their reaped children
+  long memory_kib = 0;  // resident memory of live processes plus scratch files
   int processes = 0;
-  int tasks = 0;           // threads of the live processes
+  int tasks = 0;  // threads of the live processes
 };
 
 // The processor time of one process so far, all its threads, to the
@@ -42,9 +42,9 @@ double cpu_seconds(pid_t pid);
 // of the run's scratch file system (nullptr: none).
 struct SampleScope {
   pid_t self = 0, session = 0, only = 0;
-  clockid_t only_clock = 0;   // only's CPU clock (clock_getcpuclockid)
+  clockid_t only_clock = 0;  // only's CPU clock (clock_getcpuclockid)
   const char* scratch = nullptr;
-  bool sysv_shm = true;       // count the IPC namespace's SysV shared memory
+  bool sysv_shm = true;  // count the IPC namespace's SysV shared memory
 };
 
 Sample sample_run(const SampleScope& scope);

@@ -33,7 +33,7 @@ constexpr long queued_signals = 64;
 // Sets both limits to value; false when the hard limit inherited is lower
 // (only root could raise it, and the program never runs as root).
 bool set_limit(int resource, rlim_t value) {
-  const struct rlimit r {value, value};
+  const struct rlimit r { value, value };
   return setrlimit(resource, &r) == 0;
 }
 
@@ -272,4 +272,3 @@ double sampled_memory_limit(const RunOptions& o) { return o.cgroup_fd < 0 ? o.me
   write_all(out, &rep, sizeof rep);
   _exit(0);
 }
-

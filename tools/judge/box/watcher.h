@@ -28,19 +28,19 @@ struct RunOptions {
   double cpu = 0, wall = -1, as = 0, data = 0, stack = 0, fsize = 0, scratch = 64, memory = 0;
   long processes = 1, files = 64;
   bool trust_unboxed = false;
-  bool shared_uid = false;                // unboxed as an ordinary caller: no
-                                          // RLIMIT_NPROC (the uid has others)
+  bool shared_uid = false;  // unboxed as an ordinary caller: no
+                            // RLIMIT_NPROC (the uid has others)
   std::vector<std::string> hidden;
   std::vector<std::string> shown;
   const char* result_path = nullptr;
   char** program = nullptr;
-  std::vector<std::string> args;          // the program's arguments, copied
-  char* arg_begin = nullptr;              // our own argv's memory, wiped in
-  char* arg_end = nullptr;                // the box (/proc/1/cmdline)
+  std::vector<std::string> args;  // the program's arguments, copied
+  char* arg_begin = nullptr;      // our own argv's memory, wiped in
+  char* arg_end = nullptr;        // the box (/proc/1/cmdline)
   // Set up by run-limited before the run starts.
-  Streams* streams = nullptr;             // the program's 0, 1 and 2
-  int cgroup_fd = -1;                     // the run's memory cgroup, or -1
-  double stack_mib = 0;                   // the stack limit in force
+  Streams* streams = nullptr;  // the program's 0, 1 and 2
+  int cgroup_fd = -1;          // the run's memory cgroup, or -1
+  double stack_mib = 0;        // the stack limit in force
 };
 
 // Who the program runs as: the caller, or (the caller root) a uid and gid
@@ -54,8 +54,8 @@ struct RunUser {
 
 // What the watcher reports to run-limited, on a pipe.
 struct Report {
-  int status = 0;              // of the program, as from wait
-  int cpu_out = 0;             // ended at the processor-time limit
+  int status = 0;   // of the program, as from wait
+  int cpu_out = 0;  // ended at the processor-time limit
   double cpu_s = 0;
   long maxrss_kib = 0, peak_sum_kib = 0;
   int shm_bounded = 0;         // SysV shared memory bounded in the run's IPC namespace

@@ -20,10 +20,10 @@ namespace check {
 constexpr std::size_t MAX_KEPT = 24;
 
 struct token {
-  std::string text;       // the first MAX_KEPT bytes
-  std::uint64_t length;   // every byte of it
-  bool end;               // no token: the file ended
-  bool rest_digits;       // every byte after the kept ones is a digit
+  std::string text;      // the first MAX_KEPT bytes
+  std::uint64_t length;  // every byte of it
+  bool end;              // no token: the file ended
+  bool rest_digits;      // every byte after the kept ones is a digit
 
   bool truncated() const { return length > text.size(); }
   // The token as a message shows it: non-printing bytes as \xNN, long
