@@ -2,8 +2,8 @@
 """Each problem's facts have one home, problems/NAME/problem.toml:
 
 - every problem loads, and its statement names only bounds it has;
-- the programs' own constants (their arrays' sizes, fixed by their
-  specification) equal the bounds of their problem;
+- the programs' own constants (the sizes of their arrays) equal the bounds
+  of their problem;
 - gen's families are exactly the problems' families (sample and added, the
   bundled sample and a setter's tests, aside), each in the problem of its
   task, every one within the contract with a target for its tests' .desc;
