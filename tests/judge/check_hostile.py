@@ -299,19 +299,6 @@ def as_user(argv, flags):
                                [os.path.join(bin_dir, n) for n in ("judge", "run-limited")])
 
 
-def boxed(bin_dir):
-    """Whether run-limited can box a run here (an ordinary user where the
-    machine gives no user namespaces cannot: a chroot, for one)."""
-    with tempfile.TemporaryDirectory() as d:
-        result = os.path.join(d, "result")
-        subprocess.run([os.path.join(bin_dir, "run-limited"), "--cpu", "1", result, "/bin/true"],
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            return open(result).read().split()[-1:] == ["yes"]
-        except OSError:
-            return False
-
-
 def main():
     flags = [a for a in sys.argv[1:] if a in ("--as-user", "--no-user-namespaces")]
     args = [a for a in sys.argv[1:] if a not in flags]
@@ -320,7 +307,7 @@ def main():
         return 2
     if "--no-user-namespaces" in flags:
         extra_env.update(NO_USER_NAMESPACES)
-    if not boxed(os.path.abspath(args[0])):
+    if not ordinary_user.boxed(os.path.abspath(args[0])):
         print("SKIPPED: run-limited cannot box a run on this machine (no user namespaces), so what the "
               "box keeps from a solution cannot be checked here")
         return SKIPPED

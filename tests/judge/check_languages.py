@@ -226,6 +226,10 @@ def run(bin_dir):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     bin_dir = os.path.abspath(args[0])
+    if not ordinary_user.boxed(bin_dir):
+        print("SKIPPED: run-limited cannot box a run on this machine (no user namespaces), so what the "
+              "box keeps from each language cannot be checked here")
+        return SKIPPED
     if "--as-user" in sys.argv and os.getuid() == 0:
         here = os.path.dirname(os.path.abspath(__file__))
         return ordinary_user.rerun(__file__, [bin_dir], [bin_dir, here],

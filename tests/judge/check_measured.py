@@ -14,6 +14,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ordinary_user  # noqa: E402
+
 bin_dir, fixtures = (os.path.abspath(a) for a in sys.argv[1:3])
 failures = []
 
@@ -127,6 +130,10 @@ def rows(tmp):
 
 
 def main():
+    if not ordinary_user.boxed(bin_dir):
+        print("SKIPPED: run-limited cannot box a run on this machine (no user namespaces), and judge "
+              "runs nothing unboxed unless told to")
+        return ordinary_user.SKIPPED
     with tempfile.TemporaryDirectory() as tmp:
         for what, command, status, want, barred in rows(tmp):
             r = subprocess.run(command, capture_output=True, text=True, timeout=900, cwd=tmp)

@@ -15,6 +15,19 @@ import subprocess
 import tempfile
 
 SKIPPED = 77
+
+
+def boxed(bin_dir):
+    """Whether run-limited can box a run here (an ordinary user where the
+    machine gives no user namespaces cannot: a chroot, for one)."""
+    with tempfile.TemporaryDirectory() as d:
+        result = os.path.join(d, "result")
+        subprocess.run([os.path.join(bin_dir, "run-limited"), "--cpu", "1", result, "/bin/true"],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            return open(result).read().split()[-1:] == ["yes"]
+        except OSError:
+            return False
 TEST_USER = "vwtools-judge-test"
 
 

@@ -156,7 +156,9 @@ END
 chmod +x "$work/bin-full/run-limited"
 : > "$work/bin-full/calls"
 cached_run "$HERE/set" "$work/first.md" 1
-mutant_runs() { grep -c -- '-m[0-9]' "$work/runs"; }
+# A mutant's run names its program (tiny_walk-mNNNN); the bare "-m[0-9]" also
+# matched a temporary folder whose random name began with m and a digit.
+mutant_runs() { grep -c -- 'tiny_walk-m[0-9]' "$work/runs"; }
 first_runs=$(mutant_runs)
 [ "$(wc -l < "$work/bin-full/calls")" = "$runs" ] || fail "the first run with --cache ran stress $(wc -l < "$work/bin-full/calls") times, not $runs"
 cached_run "$HERE/set" "$work/second.md" 2
@@ -172,7 +174,7 @@ cp -r "$HERE/set" "$work/set2"
 { cat "$HERE/set/02.in"; echo; } > "$work/set2/03.in"
 cp "$HERE/set/02.ans" "$work/set2/03.ans"
 cached_run "$work/set2" "$work/third.md" 3
-new_runs=$(grep -- '-m[0-9]' "$work/runs" | tail -n +$((first_runs + 1)))
+new_runs=$(grep -- 'tiny_walk-m[0-9]' "$work/runs" | tail -n +$((first_runs + 1)))
 [ -n "$new_runs" ] || fail "the test added was not run"
 echo "$new_runs" | grep -v "set2/03.in" | grep -q . && fail "tests met before were run again: $(echo "$new_runs" | grep -v set2/03.in | head -3)"
 diff <(fates "$work/first.md" | sed "s/found-1/found-N/g") <(fates "$work/third.md" | sed "s/found-3/found-N/g") ||
