@@ -59,6 +59,10 @@ def table_cases(path, task):
     return cases
 
 
+# What glibc's dynamic loader says when Wine's own process fails at exit.
+WINE_LOADER_END = "Inconsistency detected by ld.so"
+
+
 def same(label, ref, got):
     if ref != got:
         raise Failure(f"{label}: the upload file gives exit {got[0]}, stdout {got[1][:80]!r}, stderr "
@@ -127,6 +131,12 @@ def main():
             ran += 1
             try:
                 status, out, err = run(([args.wine] if args.wine else []) + upload, stdin, label)
+                if args.wine and status == 127 and WINE_LOADER_END in err:
+                    # Wine's own loader failing at exit (glibc's assertion in
+                    # _dl_fini, seen once on a loaded machine), not the upload
+                    # file: the run is made again once, saying so.
+                    print(f"NOTE {label}: exit 127 from Wine's loader ({WINE_LOADER_END}): run again")
+                    status, out, err = run([args.wine] + upload, stdin, label)
                 if args.wine:
                     err = err.replace("\r\n", "\n")
                 same(label, run(ref, stdin, label), (status, out, err))
