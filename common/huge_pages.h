@@ -39,12 +39,12 @@ inline void hint_huge_pages([[maybe_unused]] const void* p, [[maybe_unused]] std
 }
 
 // Storage of `bytes` (a multiple of HUGE_PAGE_BYTES) aligned to a huge page,
-// hinted.  Where the address space has no room for the alignment's slack
+// not hinted: it is on huge pages only where the system puts all memory
+// there.  Where the address space has no room for the alignment's slack
 // (the mapping takes bytes plus a huge page for a moment), the storage is
-// mapped unaligned and only its aligned part can be on huge pages.  Throws
-// std::bad_alloc when it cannot be had.  Given back by unmap_huge_aligned(),
-// or never.
-inline void* map_huge_aligned(std::size_t bytes) {
+// mapped unaligned.  Throws std::bad_alloc when it cannot be had.  Given
+// back by unmap_huge_aligned(), or never.
+inline void* map_aligned_unhinted(std::size_t bytes) {
 #if defined(MAP_ANONYMOUS)
   const std::size_t span = bytes + HUGE_PAGE_BYTES;
   void* got = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -63,11 +63,17 @@ inline void* map_huge_aligned(std::size_t bytes) {
 #else
   void* p = ::operator new(bytes, std::align_val_t(HUGE_PAGE_BYTES));
 #endif
+  return p;
+}
+
+// The same storage, hinted to be backed by huge pages.
+inline void* map_huge_aligned(std::size_t bytes) {
+  void* p = map_aligned_unhinted(bytes);
   hint_huge_pages(p, bytes);
   return p;
 }
 
-// Gives back storage of `bytes` from map_huge_aligned().
+// Gives back storage of `bytes` from map_huge_aligned() or map_aligned_unhinted().
 inline void unmap_huge_aligned(void* p, [[maybe_unused]] std::size_t bytes) {
 #if defined(MAP_ANONYMOUS)
   munmap(p, bytes);

@@ -8,11 +8,16 @@
 // records).  Chunks are kept across unwinds, so once the journal has reached
 // its peak, appending allocates nothing.
 //
-// A chunk is one huge page (2 MiB) by default, aligned and hinted to be
-// backed by one where the system gives them: the longest journals hold
-// hundreds of megabytes, written once and replayed once, and on 4 KiB pages
-// a good part of their cost is the page faults.  Where huge pages are off or
-// unknown (Windows), the chunk is plain storage of the same size.  The
+// A chunk is 2 MiB by default, mapped aligned to a huge page but not hinted
+// to be backed by one.  The longest journals hold hundreds of megabytes,
+// written once and replayed once: huge pages save their page faults but
+// nothing of the writes and reads themselves, and where the system has to
+// find fresh huge pages they cost more than the faults.  Measured side by
+// side on a full join-path log in runs interleaved with the other programs
+// (a virtual machine whose kernel hands free memory back to its host), the
+// hinted journal took 0.35-0.43 s of system time in most rounds and 0.05 s
+// in some, the unhinted one 0.11-0.12 s in every round.  Where the system
+// puts all memory on huge pages, the aligned chunks are backed by them.  The
 // sanitizer build takes chunks from the heap, so that a write past a chunk
 // is reported.
 //
@@ -82,7 +87,7 @@ class journal {
  private:
   static constexpr std::ptrdiff_t AHEAD = 16;
 
-  // A chunk's storage: whole huge pages.
+  // A chunk's storage: a whole number of huge pages' size.
   static constexpr std::size_t chunk_bytes =
       (CHUNK * sizeof(T) + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
 
@@ -90,7 +95,7 @@ class journal {
 #if defined(__SANITIZE_ADDRESS__)
     return new T[CHUNK];
 #else
-    return static_cast<T*>(map_huge_aligned(chunk_bytes));
+    return static_cast<T*>(map_aligned_unhinted(chunk_bytes));
 #endif
   }
 
