@@ -1,5 +1,5 @@
 // A hint that a large static array be backed by huge pages, and storage
-// aligned to huge pages for the chunks of the list arena.
+// aligned to huge pages for the chunks of the list arena and the journal.
 //
 // The process-wide arrays of the programs span megabytes, and a big run
 // touches them all over: with 4 KiB pages that is thousands of page faults,
