@@ -11,8 +11,9 @@ verdict judge must give it (its folder's), the validators as single files.
   package (WA: the box held), fork (RTE: refused), spin (TLE).
 - guess: an interactive problem (validation: custom interactive), its input
   validators one Python and one Java file, its output validator one C++
-  file, talking through pipes to submissions in C++, Python and Java; one that never answers (TLE), one that crashes after the
-  right guess (RTE), one that guesses wrong (WA).
+  file, talking through pipes to submissions in C++, Python and Java; one
+  that never answers (TLE, by wall clock once run again alone), one that
+  crashes after the right guess (RTE), one that guesses wrong (WA).
 Every validator also tries to write beside the package: after the runs no
 file may be there.  A source that does not compile, given with
 --only-given, is CE, the run going on.
@@ -203,7 +204,10 @@ def run(bin_dir):
         r = check_package(bin_dir, sum_pkg, SUM_ROWS, outside)
         if not re.search(r"sum\.kt: not judged: Kotlin", r.stdout + r.stderr):
             fail(f"the Kotlin submission is not a line saying it is not judged: {r.stdout[-1500:]}")
-        check_package(bin_dir, guess_pkg, GUESS_ROWS, outside)
+        r = check_package(bin_dir, guess_pkg, GUESS_ROWS, outside)
+        if not re.search(r"^time_limit_exceeded/silent +TLE by wall clock \(3 tests rerun\)", r.stdout, re.M):
+            fail(f"the submission that never answers is not run again alone before TLE by wall clock: "
+                 f"{r.stdout[-2000:]}")
         broken = os.path.join(root, "Broken.java")
         write(broken, "public class Broken { public static void main(String[] x) { int y = ; } }\n")
         r = judge(bin_dir, "--only-given", sum_pkg, broken + "=CE", os.path.join(sum_pkg, "submissions", "accepted",

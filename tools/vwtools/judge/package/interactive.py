@@ -9,16 +9,22 @@ The verdict, as the format's verifier gives it: a validator that neither
 accepts (42) nor rejects (43) is a judge error; one that rejects before the
 submission ends gives WA; else the submission's own end (TLE, MLE, RTE)
 if it is one; else the validator's AC or WA.  The validator may run as
-long as the submission's wall-clock guard, at least its own bound.
+long as the submission's wall-clock guard, at least its own bound.  A run
+whose submission the wall-clock guard stopped before its processor time
+ran out is run again alone, both programs anew (wall_reruns), as
+judge_one does; only one stopped on every try is TLE by wall clock.
 
 Costs two run-limited starts and a tar of the validator per test;
 verified by the interactive package of tests/judge/check_languages.py
 (accepted, wrong, silent and crashing submissions)."""
 
+import dataclasses
 import os
 import select
+import shutil
 import time
 
+from ... import wall_reruns
 from ..run import bounded, shown_text
 from ..run.judging import GUARD_MARGIN_S, JudgeError, Outcome, read_result, run_command, verdict_of
 from . import dir_program
@@ -39,9 +45,23 @@ def runner(validators, flags, work, bin_dir, hidden):
 
 
 def run_one(bin_dir, command, test, limits, folder, validator, args, work, hidden):
+    (outcome, _), reruns = wall_reruns.run(
+        lambda: _run_once(bin_dir, command, test, limits, folder, validator, args, work, hidden),
+        lambda r: r[1])
+    if not reruns:
+        return outcome
+    tries = f"on each of its {reruns + 1} runs"
+    return dataclasses.replace(outcome, reruns=reruns, detail=f"{outcome.detail} {tries}".strip()
+                               if outcome.by_wall else outcome.detail)
+
+
+def _run_once(bin_dir, command, test, limits, folder, validator, args, work, hidden):
+    """(the Outcome of one run, whether the wall-clock guard stopped the
+    submission before its processor time ran out)."""
     os.makedirs(folder, mode=0o700, exist_ok=True)
     err, result, feedback = (os.path.join(folder, n) for n in ("stderr", "result", "feedback/"))
-    os.makedirs(feedback, exist_ok=True)
+    shutil.rmtree(feedback, ignore_errors=True)  # nothing of an earlier try's validator
+    os.makedirs(feedback)
     to_validator = os.pipe()
     to_submission = os.pipe()
     seconds = max(dir_program.VALIDATOR_TIMEOUT_S, limits.wall_s() + GUARD_MARGIN_S)
@@ -68,16 +88,18 @@ def run_one(bin_dir, command, test, limits, folder, validator, args, work, hidde
     message = _judgemessage(feedback)
     if status == 43 and ended[:1] == ["validator"]:
         # Whatever the submission did after that, at any time limit.
-        return Outcome("WA", *_usage(result), message or "rejected by the validator first", final=True)
+        return Outcome("WA", *_usage(result), message or "rejected by the validator first", final=True), False
     if sub_status is None:
-        return Outcome("TLE", limits.time_s, 0.0, "run-limited still running past judge's guard, killed")
+        return Outcome("TLE", limits.time_s, 0.0, "run-limited still running past judge's guard, killed",
+                       by_wall=True), True
     if sub_status != 0:
         raise JudgeError(f"data/{test.name}: run-limited failed (exit {sub_status})")
-    run_kind, time_s, memory_mib = read_result(result)[:3]
+    run_kind, time_s, memory_mib, _, wall_s = read_result(result)
     end = verdict_of(run_kind, time_s, memory_mib, os.path.getsize(err), limits)
     if end:
-        return Outcome(end[0], time_s, memory_mib, end[1])
-    return Outcome("AC" if status == 42 else "WA", time_s, memory_mib, message)
+        early = run_kind == "wall" and time_s < limits.time_s
+        return Outcome(end[0], time_s, memory_mib, end[1], by_wall=early, wall_s=wall_s), early
+    return Outcome("AC" if status == 42 else "WA", time_s, memory_mib, message, wall_s=wall_s), False
 
 
 def _end_order(names, seconds):
