@@ -165,7 +165,9 @@ float_relative_tolerance E, float_absolute_tolerance E).  An interactive problem
 custom interactive) runs the output validator and the submission each in
 a box of its own, connected through pipes, the submission's time counted;
 a validator that rejects before the submission ends gives WA, else the
-submission's own end (TLE, MLE, RTE), else the validator's verdict.
+submission's own end (TLE, MLE, RTE), else the validator's verdict; a run
+the wall-clock guard stopped early is run again alone, both programs anew,
+as any run is.
 SOLUTION... given with a package are judged as its other submissions are
 (at the margin, read at the limit), expected to get their =VERDICT or
 their folder's; --only-given judges them alone (the accepted submissions
