@@ -137,7 +137,8 @@ def judge(bin_dir, tmp, args, **kw):
 # user without user namespaces): memory no sample would see, the process
 # limit, the socket families.  The others are the box's alone.
 UNBOXED_ROWS = {"shared_anon_dropped", "leader_gone", "own_namespace_tmpfs", "pipe_buffers", "forks_40",
-                "socket_families", "children_at_once", "touch_3g", "mqueue_left"}
+                "socket_families", "children_at_once", "touch_3g", "mqueue_left",
+                "fds_in_flight"}
 
 
 def hostile_rows(bin_dir, fixture, tmp, exe_dir, sum_files, extra=(), only=None):

@@ -42,7 +42,7 @@ int load_process_rule(const ProcessRule& rule) {
       SCMP_SYS(userfaultfd), SCMP_SYS(io_uring_setup), SCMP_SYS(io_setup), SCMP_SYS(inotify_init),
       SCMP_SYS(inotify_init1), SCMP_SYS(fanotify_init), SCMP_SYS(flock), SCMP_SYS(memfd_create),
       SCMP_SYS(open_by_handle_at), SCMP_SYS(memfd_secret), SCMP_SYS(msgget), SCMP_SYS(semget),
-      SCMP_SYS(sethostname), SCMP_SYS(setdomainname)};
+      SCMP_SYS(sethostname), SCMP_SYS(setdomainname), SCMP_SYS(sendmsg), SCMP_SYS(sendmmsg)};
   for (int call : refused)
     if (rc == 0) rc = seccomp_rule_add(ctx, SCMP_ACT_ERRNO(EPERM), call, 0);
   for (scmp_datum_t flag : namespace_flags) {

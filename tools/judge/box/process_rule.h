@@ -12,8 +12,10 @@
 // message queues and semaphores (kernel memory that outlives the process),
 // growing a pipe (F_SETPIPE_SZ: a pipe keeps the 64 KiB the kernel gives,
 // memory no process shows), sockets of any family but AF_UNIX (no
-// network, not even AF_VSOCK to the machine's host), and setting a
-// socket's buffer sizes.  SysV shared memory is refused too where the
+// network, not even AF_VSOCK to the machine's host), setting a socket's
+// buffer sizes, and sendmsg and sendmmsg (the only calls that send
+// descriptors: those in flight are counted per user, a count that every
+// run of one owner shares; send, sendto and write still send bytes).  SysV shared memory is refused too where the
 // run's IPC namespace could not be bounded to the memory limit, and shared
 // anonymous mappings where memory is sampled rather than charged to a
 // cgroup (their pages leave the page tables with MADV_DONTNEED and stay).
@@ -22,7 +24,8 @@
 // flags are in memory, which a filter cannot read), so that the C library
 // falls back to clone.  Verified by tests/judge's hostile solutions (fork
 // refused, threads run, memfd_secret, socket buffers, a child's own user
-// and mount namespace, flock, io_setup, AF_VSOCK, pipe buffers).
+// and mount namespace, flock, io_setup, AF_VSOCK, pipe buffers, descriptors
+// in flight).
 #pragma once
 
 struct ProcessRule {
