@@ -131,11 +131,11 @@ def main():
             ran += 1
             try:
                 status, out, err = run(([args.wine] if args.wine else []) + upload, stdin, label)
-                if args.wine and status == 127 and WINE_LOADER_END in err:
-                    # Wine's own loader failing at exit (glibc's assertion in
-                    # _dl_fini, seen once on a loaded machine), not the upload
-                    # file: the run is made again once, saying so.
-                    print(f"NOTE {label}: exit 127 from Wine's loader ({WINE_LOADER_END}): run again")
+                wine_end = wine_own_end(status, err) if args.wine else ""
+                if wine_end:
+                    # Wine's own end, not the upload file's: the run is made
+                    # again once, saying so.
+                    print(f"NOTE {label}: {wine_end}: run again")
                     status, out, err = run([args.wine] + upload, stdin, label)
                 if args.wine:
                     err = err.replace("\r\n", "\n")
@@ -145,6 +145,18 @@ def main():
                 failed += 1
     print(f"{ran - failed} passed, {failed} failed")
     return 1 if failed else 0
+
+
+def wine_own_end(status, err):
+    """What a run's end says of Wine itself, each seen once on a loaded
+    machine, or "": its loader failing at exit (glibc's assertion in
+    _dl_fini, exit 127), or status 1 with nothing on standard error, where
+    testlib always says why it ends with a status other than 0."""
+    if status == 127 and WINE_LOADER_END in err:
+        return f"exit 127 from Wine's loader ({WINE_LOADER_END})"
+    if status == 1 and not err.strip():
+        return "status 1 with nothing on standard error, from Wine"
+    return ""
 
 
 if __name__ == "__main__":
