@@ -21,6 +21,14 @@
 // sanitizer build takes chunks from the heap, so that a write past a chunk
 // is reported.
 //
+// Every chunk after the first is made present in one call when it is taken
+// (populate() in huge_pages.h) instead of a page fault per 4 KiB page as it
+// fills.  So a journal holds at most one chunk of pages not yet written,
+// and the first chunk stays lazy, so that a small run touches only the
+// pages it writes.
+// On a full join-path log that took treap_walk from 0.272 to 0.255 s of
+// processor time (medians of 11 interleaved rounds).
+//
 // Cost: push_back and the replay of one record are O(1); no allocation after
 // the peak.  Verified by its unit test (unwinds across chunk borders) and by
 // the forest's rollback tests.
@@ -91,11 +99,14 @@ class journal {
   static constexpr std::size_t chunk_bytes =
       (CHUNK * sizeof(T) + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
 
-  static T* take() {
+  // A new chunk; its pages made present at once where now is set.
+  static T* take([[maybe_unused]] bool now) {
 #if defined(__SANITIZE_ADDRESS__)
     return new T[CHUNK];
 #else
-    return static_cast<T*>(map_aligned_unhinted(chunk_bytes));
+    void* c = map_aligned_unhinted(chunk_bytes);
+    if (now) populate(c, chunk_bytes);
+    return static_cast<T*>(c);
 #endif
   }
 
@@ -111,7 +122,7 @@ class journal {
     std::size_t next = begin_ ? chunk_ + 1 : 0;
     if (next == chunks_.size()) {
       chunks_.reserve(next + 1);
-      chunks_.push_back(take());
+      chunks_.push_back(take(next > 0));
     }
     enter(next);
   }
