@@ -107,6 +107,48 @@ void roll_back(undo_mark m) {
   ops2.unwind(m.m2, restore, ask_for);
 }
 
+void kth_answers(const entry* first, const entry* last) {
+  constexpr std::ptrdiff_t width = 16;
+  int v[width];
+  int k[width];
+  while (first != last) {
+    const int m = static_cast<int>(last - first < width ? last - first : width);
+    for (int i = 0; i < m; i++) {
+      v[i] = t[first[i].second.first];
+      k[i] = first[i].second.second;
+    }
+    for (bool up = true; up;) {
+      up = false;
+      for (int i = 0; i < m; i++)
+        if (int p = nodes[v[i]].parent) {
+          v[i] = p;
+          up = true;
+        }
+    }
+    // A query that is done has k = 0 and its answer in v: -1, or the key
+    // that its descent has reached.
+    for (int i = 0; i < m; i++)
+      if (k[i] < 1 || get_size(v[i]) < k[i]) {
+        v[i] = -1;
+        k[i] = 0;
+      }
+    for (bool down = true; down;) {
+      down = false;
+      for (int i = 0; i < m; i++) {
+        if (!k[i]) continue;
+        if (int next = kth_step(v[i], k[i])) {
+          v[i] = next;
+          down = true;
+        } else {
+          k[i] = 0;
+        }
+      }
+    }
+    for (int i = 0; i < m; i++) ans[first[i].first] = v[i];
+    first += m;
+  }
+}
+
 void build_forest() {
   hint_huge_pages(nodes, sizeof nodes);
   hint_huge_pages(prio, sizeof prio);

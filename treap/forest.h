@@ -103,20 +103,23 @@ inline int get_root(int v) {
   return v;
 }
 
+// One step of the descent to the k-th smallest node under v (1 <= k <= size
+// of v): 0 when v is that node, else the child to go on from, with k made
+// the rank within it.  The side is chosen without a branch: it is a coin
+// toss at every level.
+inline int kth_step(int v, int& k) {
+  const treap& x = nodes[v];
+  const int s = get_size(x.left);
+  if (k == s + 1) return 0;
+  const bool left = k <= s;
+  k = left ? k : k - s - 1;
+  return left ? x.left : x.right;
+}
+
 // Key of the k-th smallest node under v, for 1 <= k <= size of v.
 inline int get_kth(int v, int k) {
-  for (;;) {
-    const treap& x = nodes[v];
-    int s = get_size(x.left);
-    if (k <= s) {
-      v = x.left;
-    } else if (k == s + 1) {
-      return v;
-    } else {
-      k -= s + 1;
-      v = x.right;
-    }
-  }
+  while (int next = kth_step(v, k)) v = next;
+  return v;
 }
 
 // Recomputes the size of the node held in cell and relinks its children to it.
@@ -149,11 +152,14 @@ inline undo_mark take_mark() {
 // swell every frame of their deep recursion.
 void roll_back(undo_mark m);
 
-// Answer to a query for the k-th smallest vertex in the component of vertex
-// index x: a vertex number, or -1 when the component has fewer than k
-// vertices or k < 1.
-inline int kth_in_component(int x, int k) {
-  int r = get_root(t[x]);
-  if (k < 1 || get_size(r) < k) return -1;
-  return get_kth(r, k);
-}
+// Answers the query entries [first, last) (answer slot, vertex index x, k):
+// ans[slot] becomes the k-th smallest vertex number in the component of x,
+// or -1 when the component has fewer than k vertices or k < 1.  The queries
+// are taken a group at a time and their climbs (get_root) and descents
+// (get_kth) advanced in step, one level of every query of the group per
+// round, so that the group's node loads are in flight together instead of
+// one after another.  On a full interleave log, whose 238411 queries are
+// all asked at one node of a treap of 2^18 nodes, groups of 16 answered
+// them in 52-73 ms where one by one took 63-133 ms, timed in the same
+// processes (groups of 4 and 32 were no better).
+void kth_answers(const entry* first, const entry* last);

@@ -12,7 +12,7 @@ namespace {
 // local gets padding of its own, a level stays within the few hundred bytes
 // that dfs_level states.
 [[gnu::noinline]] void answer_queries(int v) {
-  for (const entry& e : all[v]) ans[e.first] = kth_in_component(e.second.first, e.second.second);
+  kth_answers(all[v].data(), all[v].data() + all[v].size());
 }
 
 // Unites the components of the join of edge entry e, unless they are one.

@@ -13,9 +13,13 @@ namespace {
 // each local gets padding of its own, a level stays within the few hundred
 // bytes that dfs_level states.
 [[gnu::noinline]] void answer_queries(int v, bool connected) {
+  if (!connected) {
+    kth_answers(all[v].data(), all[v].data() + all[v].size());
+    return;
+  }
   for (const entry& e : all[v]) {
     int k = e.second.second;
-    ans[e.first] = connected ? (k >= 1 && k <= n ? k : -1) : kth_in_component(e.second.first, k);
+    ans[e.first] = k >= 1 && k <= n ? k : -1;
   }
 }
 
