@@ -1,6 +1,5 @@
-// A hint that a large static array be backed by huge pages, storage
-// aligned to huge pages for the chunks of the list arena and the journal,
-// and a request to make such storage present in one call.
+// A hint that a large static array be backed by huge pages, and storage
+// aligned to huge pages for the chunks of the list arena and the journal.
 //
 // The process-wide arrays of the programs span megabytes, and a big run
 // touches them all over: with 4 KiB pages that is thousands of page faults,
@@ -72,16 +71,6 @@ inline void* map_huge_aligned(std::size_t bytes) {
   void* p = map_aligned_unhinted(bytes);
   hint_huge_pages(p, bytes);
   return p;
-}
-
-// Asks for the pages of [p, p + bytes) to be made present and writable now,
-// in one call, rather than one page fault at a time as they are first
-// written.  Where the system cannot (no MADV_POPULATE_WRITE, or the
-// platform has no madvise()), the pages are faulted in as before.
-inline void populate([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
-  madvise(p, bytes, MADV_POPULATE_WRITE);
-#endif
 }
 
 // Gives back storage of `bytes` from map_huge_aligned() or map_aligned_unhinted().

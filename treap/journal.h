@@ -22,12 +22,12 @@
 // is reported.
 //
 // Every chunk after the first is made present in one call when it is taken
-// (populate() in huge_pages.h) instead of a page fault per 4 KiB page as it
-// fills.  So a journal holds at most one chunk of pages not yet written,
-// and the first chunk stays lazy, so that a small run touches only the
-// pages it writes.
-// On a full join-path log that took treap_walk from 0.272 to 0.255 s of
-// processor time (medians of 11 interleaved rounds).
+// (MADV_POPULATE_WRITE, where the system has it) instead of a page fault
+// per 4 KiB page as it fills.  So a journal holds at most one chunk of
+// pages not yet written, and the first chunk stays lazy, so that a small
+// run touches only the pages it writes.  On a full join-path log that took
+// treap_walk from 0.272 to 0.255 s of processor time (medians of 11
+// interleaved rounds).
 //
 // Cost: push_back and the replay of one record are O(1); no allocation after
 // the peak.  Verified by its unit test (unwinds across chunk borders) and by
@@ -105,7 +105,10 @@ class journal {
     return new T[CHUNK];
 #else
     void* c = map_aligned_unhinted(chunk_bytes);
-    if (now) populate(c, chunk_bytes);
+#if defined(MADV_POPULATE_WRITE)
+    // Where the call fails (an older kernel), the pages fault in as they fill.
+    if (now) madvise(c, chunk_bytes, MADV_POPULATE_WRITE);
+#endif
     return static_cast<T*>(c);
 #endif
   }
