@@ -1,6 +1,7 @@
 // Unit tests of the journaled treap forest: the exact journal records of a
-// union of two single nodes, split at the extremes, get_kth at both ends, and
-// rollback of random unions restoring every field of every node.
+// union of two single nodes, split at the extremes, get_kth at both ends,
+// rollback of random unions restoring every field of every node, and the
+// grouped answers of kth_answers() against one query at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -274,6 +275,36 @@ TEST_P(ForestRollback, RestoresEveryFieldAndJournalLength) {
   EXPECT_TRUE(same(snapshot(n), at_start));
   EXPECT_EQ(ops1.size(), start.m1);
   EXPECT_EQ(ops2.size(), start.m2);
+}
+
+// kth_answers() on every vertex with every k from -1 to one past its
+// component's size, in one run of entries (many groups, the last one part
+// full), against get_root() and get_kth() one query at a time.
+TEST_P(ForestRollback, AnswersEveryRankInGroups) {
+  std::mt19937 rng(GetParam() * 11 + 3);
+  random_unions(rng, 90);
+  std::vector<entry> queries;
+  std::vector<int> want;
+  for (int x = 0; x < n; x++) {
+    const int root = get_root(t[x]);
+    for (int k = -1; k <= get_size(root) + 1; k++) {
+      queries.push_back({static_cast<int>(queries.size()), {x, k}});
+      want.push_back(k < 1 || k > get_size(root) ? -1 : get_kth(root, k));
+    }
+  }
+  // The last group of 16 part full.
+  if (queries.size() % 16 == 0) {
+    queries.pop_back();
+    want.pop_back();
+  }
+  ASSERT_LE(queries.size(), std::size_t(MAXN));
+  std::fill(ans, ans + queries.size(), -7);
+  kth_answers(queries.data(), queries.data() + queries.size());
+  EXPECT_EQ(std::vector<int>(ans, ans + queries.size()), want);
+  // An empty run writes nothing.
+  ans[0] = -7;
+  kth_answers(queries.data(), queries.data());
+  EXPECT_EQ(ans[0], -7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ForestRollback, testing::Values(1u, 2u, 3u, 5489u));
