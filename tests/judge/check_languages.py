@@ -13,7 +13,9 @@ verdict judge must give it (its folder's), the validators as single files.
   validators one Python and one Java file, its output validator one C++
   file, talking through pipes to submissions in C++, Python and Java; one
   that never answers (TLE, by wall clock once run again alone), one that
-  crashes after the right guess (RTE), one that guesses wrong (WA).
+  crashes after the right guess (RTE), one that guesses wrong (WA); the
+  same verdicts where judge looks at which program ended first only once
+  both have (a busy machine).
 Every validator also tries to write beside the package: after the runs no
 file may be there.  A source that does not compile, given with
 --only-given, is CE, the run going on.
@@ -169,6 +171,33 @@ def make_guess(root, outside):
     return pkg
 
 
+# judge with its look at which of an interactive run's two programs ended
+# first put off until both have ended, as a busy machine may put it off:
+# the order is then one its pidfds cannot tell.
+LATE_LOOK = """import os, select, sys, time
+here = sys.argv.pop(1)
+sys.path.insert(0, here if os.path.isdir(os.path.join(here, "vwtools")) else os.path.dirname(here))
+from vwtools import cli
+from vwtools.judge import cmd_judge
+from vwtools.judge.package import interactive
+looks = interactive._end_order
+def late(names, seconds):
+    deadline = time.monotonic() + seconds
+    for pid in names:
+        fd = os.pidfd_open(pid)
+        select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        os.close(fd)
+    return looks(names, seconds)
+interactive._end_order = late
+cli.run_main("judge", lambda: cmd_judge.main(here))
+"""
+
+
+def judge_looking_late(bin_dir, *args):
+    return subprocess.run([sys.executable, "-c", LATE_LOOK, bin_dir, "-j", "4", *args], capture_output=True,
+                          text=True, timeout=1200)
+
+
 def judge(bin_dir, *args):
     return subprocess.run([os.path.join(bin_dir, "judge"), "-j", "4", *args], capture_output=True, text=True,
                           timeout=1200)
@@ -208,6 +237,16 @@ def run(bin_dir):
         if not re.search(r"^time_limit_exceeded/silent +TLE by wall clock \(3 tests rerun\)", r.stdout, re.M):
             fail(f"the submission that never answers is not run again alone before TLE by wall clock: "
                  f"{r.stdout[-2000:]}")
+        # Both ended before judge looked: a box's limit (the silent one) ended
+        # the run first, any other end came after the validator's verdict.
+        given = [os.path.join(guess_pkg, "submissions", rel) + "=" + want for rel, want in (
+            ("time_limit_exceeded/silent.c", "TLE"), ("wrong_answer/twos.py", "WA"),
+            ("run_time_error/crash_after.py", "RTE"), ("accepted/binary.cpp", "ok"))]
+        r = judge_looking_late(bin_dir, "--only-given", guess_pkg, *given)
+        met = re.findall(r"^(\S+) .*?\S: met\b", r.stdout, re.M)
+        if r.returncode != 0 or sorted(met) != ["binary", "crash_after", "silent", "twos"]:
+            fail(f"guess, judge looking only once both programs ended: exit {r.returncode}, met {met}: "
+                 f"{r.stdout[-2500:]}{r.stderr[-1500:]}")
         broken = os.path.join(root, "Broken.java")
         write(broken, "public class Broken { public static void main(String[] x) { int y = ; } }\n")
         r = judge(bin_dir, "--only-given", sum_pkg, broken + "=CE", os.path.join(sum_pkg, "submissions", "accepted",

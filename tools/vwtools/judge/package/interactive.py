@@ -8,7 +8,11 @@ processor time and memory are counted as in any run.
 The verdict, as the format's verifier gives it: a validator that neither
 accepts (42) nor rejects (43) is a judge error; one that rejects before the
 submission ends gives WA; else the submission's own end (TLE, MLE, RTE)
-if it is one; else the validator's AC or WA.  The validator may run as
+if it is one; else the validator's AC or WA.  Which of the two ended first
+is what their pidfds tell; where judge found both ended in one look (a busy
+machine), a submission that its box stopped for a limit (TLE, MLE) ended
+first, since a validator's going away does not make the box stop a run,
+and any other end came after the validator's rejection.  The validator may run as
 long as the submission's wall-clock guard, at least its own bound.  A run
 whose submission the wall-clock guard stopped before its processor time
 ran out is run again alone, both programs anew (wall_reruns), as
@@ -79,14 +83,15 @@ def _run_once(bin_dir, command, test, limits, folder, validator, args, work, hid
     ended = _end_order({v.pid: "validator", s.pid: "submission"}, seconds + GUARD_MARGIN_S)
     status, said, kind = finish(feedback)
     try:
-        sub_status = bounded.wait(s, 1 if "submission" in ended else 0.1)
+        sub_status = bounded.wait(s, 1 if any("submission" in seen for seen in ended) else 0.1)
     except bounded.TimedOut:
         sub_status = None
     if status not in (42, 43):
         raise JudgeError(f"data/{test.name}: output validator {validator.name} "
                          f"{'exits ' + str(status) if status is not None else 'was killed (' + kind + ')'}: {said}")
     message = _judgemessage(feedback)
-    if status == 43 and ended[:1] == ["validator"]:
+    if status == 43 and ended and "validator" in ended[0] and (
+            len(ended[0]) == 1 or not _stopped_for_a_limit(result, err, limits, sub_status)):
         # Whatever the submission did after that, at any time limit.
         return Outcome("WA", *_usage(result), message or "rejected by the validator first", final=True), False
     if sub_status is None:
@@ -103,22 +108,45 @@ def _run_once(bin_dir, command, test, limits, folder, validator, args, work, hid
 
 
 def _end_order(names, seconds):
-    """The names of the processes (pid: name) in the order they end, as
-    their pidfds tell it, within seconds (those still running left out)."""
+    """The processes (pid: name) that end within seconds, in the order
+    their pidfds tell it: a list of sets of names, one set for each look
+    that found some ended.  Two in one set ended before judge looked (a busy
+    machine can keep it from looking for a while), in an order that the
+    pidfds cannot tell."""
     fds = {os.pidfd_open(pid): name for pid, name in names.items()}
     poller = select.poll()
     for fd in fds:
         poller.register(fd, select.POLLIN)
-    order, deadline = [], time.monotonic() + seconds
+    order, seen, deadline = [], 0, time.monotonic() + seconds
     try:
-        while len(order) < len(fds) and time.monotonic() < deadline:
-            for fd, _ in poller.poll(max(1, int((deadline - time.monotonic()) * 1000))):
+        while seen < len(fds) and time.monotonic() < deadline:
+            ready = poller.poll(max(1, int((deadline - time.monotonic()) * 1000)))
+            for fd, _ in ready:
                 poller.unregister(fd)
-                order.append(fds[fd])
+            if ready:
+                order.append({fds[fd] for fd, _ in ready})
+                seen += len(ready)
     finally:
         for fd in fds:
             os.close(fd)
     return order
+
+
+def _stopped_for_a_limit(result, err, limits, sub_status):
+    """Whether the submission's box stopped it for one of its limits (TLE,
+    MLE).  Where the validator's rejection and the submission's end were
+    found in one look, that decides which came first: a submission left
+    alone by a validator that has gone ends on its own (its input closed,
+    its output refused), where a box stops it only on its own clock or for
+    its memory."""
+    if sub_status != 0:
+        return sub_status is None
+    try:
+        run_kind, time_s, memory_mib, _, _ = read_result(result)
+    except JudgeError:
+        return False
+    end = verdict_of(run_kind, time_s, memory_mib, os.path.getsize(err), limits)
+    return bool(end) and end[0] in ("TLE", "MLE")
 
 
 def _usage(result):
