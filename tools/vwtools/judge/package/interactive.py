@@ -9,18 +9,20 @@ The verdict, as the format's verifier gives it: a validator that neither
 accepts (42) nor rejects (43) is a judge error; one that rejects before the
 submission ends gives WA; else the submission's own end (TLE, MLE, RTE)
 if it is one; else the validator's AC or WA.  Which of the two ended first
-is what their pidfds tell; where judge found both ended in one look (a busy
-machine), a submission that its box stopped for a limit (TLE, MLE) ended
-first, since a validator's going away does not make the box stop a run,
-and any other end came after the validator's rejection.  The validator may run as
-long as the submission's wall-clock guard, at least its own bound.  A run
-whose submission the wall-clock guard stopped before its processor time
-ran out is run again alone, both programs anew (wall_reruns), as
-judge_one does; only one stopped on every try is TLE by wall clock.
+is what their pidfds tell; where judge found both ended in one look (a
+busy machine), a submission that its box stopped for a limit (TLE, MLE)
+ended first, since a validator's going away does not make the box stop a
+run, and any other end came after the validator's rejection.  The
+validator may run as long as the submission's wall-clock guard, at least
+its own bound.  A run whose submission the wall-clock guard stopped before
+its processor time ran out is run again alone, both programs anew
+(wall_reruns), as judge_one does; only one stopped on every try is TLE by
+wall clock.
 
 Costs two run-limited starts and a tar of the validator per test;
 verified by the interactive package of tests/judge/check_languages.py
-(accepted, wrong, silent and crashing submissions)."""
+(accepted, wrong, silent and crashing submissions, judged again with the
+look at their ends put off until both programs have ended)."""
 
 import dataclasses
 import os
