@@ -15,10 +15,11 @@
 // network, not even AF_VSOCK to the machine's host), setting a socket's
 // buffer sizes, and sendmsg and sendmmsg (the only calls that send
 // descriptors: those in flight are counted per user, a count that every
-// run of one owner shares; send, sendto and write still send bytes).  SysV shared memory is refused too where the
-// run's IPC namespace could not be bounded to the memory limit, and shared
-// anonymous mappings where memory is sampled rather than charged to a
-// cgroup (their pages leave the page tables with MADV_DONTNEED and stay).
+// run of one owner shares; send, sendto and write still send bytes).  SysV
+// shared memory is refused too where the run's IPC namespace could not be
+// bounded to the memory limit, and shared anonymous mappings where memory
+// is sampled rather than charged to a cgroup (their pages leave the page
+// tables with MADV_DONTNEED and stay).
 // Unless processes are allowed, creating a process is refused too (fork,
 // vfork, clone without CLONE_THREAD).  clone3 always answers ENOSYS (its
 // flags are in memory, which a filter cannot read), so that the C library
